@@ -29,7 +29,9 @@ bool ParsePart(const std::string& part, long long& out) {
 
 } // namespace
 
-std::string Application::GetApplicationVersion() { return VERSION; }
+std::string Application::GetApplicationVersion() {
+    return VERSION;
+}
 
 std::string Application::GetApplicationVersion(int depth) {
     const std::vector<std::string> parts = SplitDots(VERSION);

@@ -18,9 +18,13 @@ int64_t SystemClock::EpochMillis() const {
 ManualClock::ManualClock(int64_t epochStartMillis, double step)
     : m_epochOffsetMicros(epochStartMillis * 1000), m_step(step) {}
 
-double ManualClock::MonotonicSeconds() const { return static_cast<double>(m_elapsedMicros) / 1e6; }
+double ManualClock::MonotonicSeconds() const {
+    return static_cast<double>(m_elapsedMicros) / 1e6;
+}
 
-int64_t ManualClock::EpochMillis() const { return (m_epochOffsetMicros + m_elapsedMicros) / 1000; }
+int64_t ManualClock::EpochMillis() const {
+    return (m_epochOffsetMicros + m_elapsedMicros) / 1000;
+}
 
 void ManualClock::Advance(double seconds) {
     if (seconds > 0) {
@@ -34,6 +38,8 @@ void ManualClock::AdvanceMillis(int64_t millis) {
     }
 }
 
-void ManualClock::SetEpochMillis(int64_t millis) { m_epochOffsetMicros = millis * 1000 - m_elapsedMicros; }
+void ManualClock::SetEpochMillis(int64_t millis) {
+    m_epochOffsetMicros = millis * 1000 - m_elapsedMicros;
+}
 
 } // namespace Engine

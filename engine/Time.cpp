@@ -23,17 +23,39 @@ TimeState& State() {
 
 } // namespace
 
-float Time::DeltaTime() { return State().deltaTime; }
-float Time::UnscaledDeltaTime() { return State().unscaledDeltaTime; }
-double Time::TimeSinceStart() { return State().timeSinceStart; }
-double Time::UnscaledTimeSinceStart() { return State().unscaledTimeSinceStart; }
-double Time::RealtimeSinceStartup() { return State().clock->MonotonicSeconds() - State().startSeconds; }
-int64_t Time::FrameCount() { return State().frameCount; }
-float Time::TimeScale() { return State().timeScale; }
-void Time::SetTimeScale(float scale) { State().timeScale = scale < 0.f ? 0.f : scale; }
-float Time::FixedDeltaTime() { return 0.02f; }
-int64_t Time::EpochMillis() { return State().clock->EpochMillis(); }
-Clock& Time::GetClock() { return *State().clock; }
+float Time::DeltaTime() {
+    return State().deltaTime;
+}
+float Time::UnscaledDeltaTime() {
+    return State().unscaledDeltaTime;
+}
+double Time::TimeSinceStart() {
+    return State().timeSinceStart;
+}
+double Time::UnscaledTimeSinceStart() {
+    return State().unscaledTimeSinceStart;
+}
+double Time::RealtimeSinceStartup() {
+    return State().clock->MonotonicSeconds() - State().startSeconds;
+}
+int64_t Time::FrameCount() {
+    return State().frameCount;
+}
+float Time::TimeScale() {
+    return State().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    State().timeScale = scale < 0.f ? 0.f : scale;
+}
+float Time::FixedDeltaTime() {
+    return 0.02f;
+}
+int64_t Time::EpochMillis() {
+    return State().clock->EpochMillis();
+}
+Clock& Time::GetClock() {
+    return *State().clock;
+}
 
 void Time::SetClock(std::shared_ptr<Clock> clock) {
     TimeState& s = State();
@@ -44,7 +66,9 @@ void Time::SetClock(std::shared_ptr<Clock> clock) {
     s.clock = std::move(clock);
 }
 
-ManualClock* Time::GetManualClock() { return dynamic_cast<ManualClock*>(State().clock.get()); }
+ManualClock* Time::GetManualClock() {
+    return dynamic_cast<ManualClock*>(State().clock.get());
+}
 
 void Time::BeginFrame() {
     TimeState& s = State();

@@ -1,0 +1,30 @@
+#include "shell/Debugger.h"
+#include "shell/DorixSystems.h"
+#include "shell/SharedSystems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Core::Debugging::Debugger;
+
+TEST(DebuggerTest, LoggingLeavesNoTrace) {
+    Debugger::Init(DorixSystems::MAX_SYSTEMS);
+    Debugger::Log("hello", Debugger::ERROR, SharedSystems::SAVE_DATA);
+    Debugger::Assert(false, "never raised");
+    EXPECT_EQ(Debugger::GetSystemLogs(SharedSystems::SAVE_DATA), nullptr);
+    EXPECT_FALSE(Debugger::IsImGuiDebugTurnedOn());
+}
+
+TEST(DebuggerTest, Tabs) {
+    EXPECT_EQ(Debugger::GetTabs(3), "\t\t\t");
+    EXPECT_EQ(Debugger::GetTabs(0), "");
+    EXPECT_EQ(Debugger::GetTabs(-1), "");
+}
+
+TEST(DebuggerTest, ChannelNumbering) {
+    EXPECT_EQ(SharedSystems::MAX_SYSTEMS, DorixSystems::DORIX_SERVER);
+    EXPECT_EQ(DorixSystems::MAX_SYSTEMS, 47);
+}
+
+} // namespace
