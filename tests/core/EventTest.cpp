@@ -105,3 +105,29 @@ TEST(EventTest, AThrowingHandlerStopsTheSend) {
 }
 
 } // namespace
+
+#include "engine/Application.h"
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+
+namespace {
+
+struct HearingBehaviour : Engine::Behaviour {
+    int heard = 0;
+    void Hear() { ++heard; }
+};
+
+TEST(EventTest, ADestroyedListenerIsNeverCalled) {
+    Engine::Application::ResetForTests();
+    Core::Events::Event<> event;
+    Engine::GameObject* object = Engine::GameObject::Create("listener");
+    auto* listener = object->AddComponent<HearingBehaviour>();
+    event.Subscribe<&HearingBehaviour::Hear>(listener);
+    event.Send();
+    EXPECT_EQ(listener->heard, 1);
+    Engine::Object::DestroyImmediate(object);
+    event.Send(); // must not touch the destroyed listener
+    Engine::Application::ResetForTests();
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "app/Game.h"
+
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/storage/CredentialStore.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/Paths.h"
+#include "shell/DorixBootstrap.h"
+#include "shell/PlatformSceneSwitch.h"
+
+#include <charconv>
+
+namespace App {
+namespace {
+
+void RegisterScenes() {
+    Engine::SceneManager::RegisterScene(LAUNCH_SCENE, [] {
+        auto* sceneSwitch =
+            Engine::GameObject::Create("PlatformSceneSwitch")->AddComponent<PlatformSceneSwitch>();
+        sceneSwitch->m_mainScene = MAIN_SCENE;
+    });
+    Engine::SceneManager::RegisterScene(
+        MAIN_SCENE, [] { Engine::GameObject::Create("Bootstrap")->AddComponent<DorixBootstrap>(); });
+}
+
+} // namespace
+
+std::optional<GameOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    GameOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--data-dir" && hasValue) {
+            options.dataDir = args[++i];
+            if (options.dataDir.empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+        } else if (arg == "--frames" && hasValue) {
+            const std::string& value = args[++i];
+            int64_t frames = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), frames);
+            if (ec != std::errc() || end != value.data() + value.size() || frames <= 0) {
+                error = "--frames needs a positive number, not '" + value + "'";
+                return std::nullopt;
+            }
+            options.frames = frames;
+        } else {
+            error = "unknown or incomplete argument '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+void SetUpGame(const GameOptions& options) {
+    if (!options.dataDir.empty()) {
+        Engine::Paths::SetPersistentDataPath(std::filesystem::absolute(options.dataDir));
+    }
+    const std::filesystem::path data = Engine::Paths::PersistentDataPath();
+    Engine::KeyValueStore::OpenCurrent(data);
+    Engine::CredentialStore::OpenCurrent(data);
+    RegisterScenes();
+}
+
+void TearDownGame() {
+    Engine::KeyValueStore::CloseCurrent();
+    Engine::CredentialStore::CloseCurrent();
+}
+
+int RunGame(const GameOptions& options) {
+    SetUpGame(options);
+    Engine::Application::Options run;
+    run.headless = options.headless;
+    run.frameLimit = options.frames;
+    run.manualClock = options.frames > 0;
+    run.firstScene = LAUNCH_SCENE;
+    const int status = Engine::Application::Run(run);
+    TearDownGame();
+    return status;
+}
+
+} // namespace App

@@ -1,0 +1,106 @@
+#include "shell/Bootstrap.h"
+
+#include "core/Date.h"
+#include "core/DeviceSettingsManager.h"
+#include "engine/Input.h"
+#include "engine/Resources.h"
+#include "engine/storage/KeyValueStore.h"
+#include "platform/DevicePermissions.h"
+#include "shell/Debugger.h"
+#include "shell/GeneralEvents.h"
+#include "shell/SharedSystems.h"
+
+#include <algorithm>
+
+namespace Core {
+
+void Bootstrap::Init() {
+    m_sessionLaunchedTime = Utils::Date::GetEpochTimeMills();
+}
+
+void Bootstrap::OnCreated() {
+    SingletonBehaviour::OnCreated();
+    if (IsBeingDestroyed() || IsDestroyed()) {
+        return; // a second boot object removed itself
+    }
+    GenerateInitList();
+    AmmendInitList();
+    InitDebugger();
+    InitUnversionedClass();
+    InitMappingsShouldNowBeSet();
+    RunInitList();
+}
+
+void Bootstrap::GenerateInitList() {
+    m_initList.clear();
+    // The base list, in its order. An action joins the list once its manager exists.
+    m_initList.push_back(Action<&Bootstrap::InitThemeManager>(this));
+    m_initList.push_back(Action<&Bootstrap::InitDeviceSettingsManager>(this));
+    m_initList.push_back(Action<&Bootstrap::InitTenjin>(this));
+    m_initList.push_back(Action<&Bootstrap::SendBootUAEvents>(this));
+    m_initList.push_back(Action<&Bootstrap::InitClientAB>(this));
+}
+
+void Bootstrap::RunInitList() {
+    // An action that throws stops the pass: the rest of the list does not run.
+    for (const InitAction& action : m_initList) {
+        action();
+    }
+}
+
+void Bootstrap::InsertBefore(const InitAction& anchor, const InitAction& action) {
+    const auto it = std::find(m_initList.begin(), m_initList.end(), anchor);
+    if (it != m_initList.end()) {
+        m_initList.insert(it, action);
+    }
+}
+
+bool Bootstrap::Contains(const InitAction& action) const {
+    return std::find(m_initList.begin(), m_initList.end(), action) != m_initList.end();
+}
+
+void Bootstrap::InitDebugger() {
+    Debugging::Debugger::Init(SharedSystems::MAX_SYSTEMS);
+}
+
+void Bootstrap::InitThemeManager() {
+    if (!m_themeManagerTemplate.empty()) {
+        Engine::Resources::Instantiate(m_themeManagerTemplate);
+    }
+}
+
+void Bootstrap::InitDeviceSettingsManager() {
+    Utils::DeviceSettingsManager::Instance()->Touch();
+}
+
+void Bootstrap::OnStarted() {
+    SingletonBehaviour::OnStarted();
+    Engine::KeyValueStore& store = Engine::KeyValueStore::Current();
+    Utils::DeviceSettings* device = Utils::DeviceSettingsManager::Instance()->Settings();
+    if (store.GetInt(PERMISSIONS_ASKED, 0) == 0 && !device->HasStoragePermission()) {
+        store.SetInt(PERMISSIONS_ASKED, 1);
+        if (!Platform::DevicePermissions::HasPermission(WRITE_EXTERNAL_STORAGE)) {
+            Platform::DevicePermissions::RequestPermission(WRITE_EXTERNAL_STORAGE);
+        }
+    }
+}
+
+void Bootstrap::OnFrame() {
+    SingletonBehaviour::OnFrame();
+    if (Engine::Input::GetKeyDown(Engine::Key::ESCAPE)) {
+        Events::GeneralEvents::SendSystemBackPressedEvent();
+    }
+}
+
+void Bootstrap::OnAppPause(bool paused) {
+    const int64_t now = Utils::Date::GetEpochTimeMills();
+    if (paused) {
+        // The session-length report and the flushes join here with analytics and the request
+        // client; the foreground time is measured from m_sessionLaunchedTime.
+        return;
+    }
+    m_sessionLaunchedTime = now;
+    ProcessUnPause();
+}
+
+} // namespace Core

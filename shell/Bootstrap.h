@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/Event.h"
+#include "core/SingletonBehaviour.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Core {
+
+// The boot object: brings the application up in one pass when it is created, before the first
+// frame, by running an ordered list of initialisation actions; then turns the back key into the
+// back event and tracks foreground sessions. Nothing here waits for the network.
+class Bootstrap : public Utils::SingletonBehaviour<Bootstrap> {
+public:
+    using InitAction = Events::Delegate<>;
+
+    static constexpr const char* PERMISSIONS_ASKED = "permissions_asked";
+    static constexpr const char* WRITE_EXTERNAL_STORAGE = "android.permission.WRITE_EXTERNAL_STORAGE";
+
+    // Set in the scene.
+    Engine::Ref<Engine::GameObject> m_canvas;
+    std::string m_themeManagerTemplate;
+    std::string m_abTestTemplate;
+
+    const std::vector<InitAction>& InitList() const { return m_initList; }
+    int64_t SessionLaunchedTime() const { return m_sessionLaunchedTime; }
+    bool IsSelectingABTests() const { return false; }
+
+    static Bootstrap* Instance() { return SingletonBehaviour::Instance(); }
+
+protected:
+    void Init() override;
+    void OnCreated() override;
+    void OnStarted() override;
+    void OnFrame() override;
+    void OnAppPause(bool paused) override;
+
+    // Fills the list with the base actions in their order.
+    void GenerateInitList();
+    void RunInitList();
+    // Inserts action right before anchor; skipped when the anchor is not in the list.
+    void InsertBefore(const InitAction& anchor, const InitAction& action);
+    bool Contains(const InitAction& action) const;
+
+    template <auto Method, class T>
+    static InitAction Action(T* target) {
+        return InitAction::Bind<Method>(target);
+    }
+
+    virtual void AmmendInitList() {}
+    virtual void InitDebugger();
+    virtual void InitUnversionedClass() {}
+    virtual void InitClientAB() {}
+    virtual void InitMappingsShouldNowBeSet() {}
+    virtual void InitThemeManager();
+    virtual void InitTenjin() {}
+    virtual void SendBootUAEvents() {}
+    virtual void InitDeviceSettingsManager();
+    virtual void ProcessUnPause() {}
+
+    std::vector<InitAction> m_initList;
+    int64_t m_sessionLaunchedTime = 0;
+};
+
+} // namespace Core

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "shell/Bootstrap.h"
+
+// The game's boot object.
+class DorixBootstrap : public Core::Bootstrap {
+public:
+    static bool IsAppQuitting() { return m_appQuitting; }
+    static DorixBootstrap* Instance() { return GetTypedInstance<DorixBootstrap>(); }
+
+    // Tests boot the game more than once in one process.
+    static void ResetForTests() { m_appQuitting = false; }
+
+protected:
+    void Init() override;
+    void AmmendInitList() override;
+    void InitDebugger() override;
+    void InitThemeManager() override {}
+    void OnStarted() override;
+    void OnDestroyed() override;
+    void OnAppQuit() override;
+
+    void InitDorixThemeManager();
+
+private:
+    static inline bool m_appQuitting = false;
+};
