@@ -2,10 +2,12 @@
 
 #include "core/Date.h"
 #include "core/DeviceSettingsManager.h"
+#include "core/SaveDataManager.h"
 #include "engine/Input.h"
 #include "engine/Resources.h"
 #include "engine/storage/KeyValueStore.h"
 #include "platform/DevicePermissions.h"
+#include "settings/GameSettingsManager.h"
 #include "shell/Debugger.h"
 #include "shell/GeneralEvents.h"
 #include "shell/SharedSystems.h"
@@ -34,6 +36,8 @@ void Bootstrap::OnCreated() {
 void Bootstrap::GenerateInitList() {
     m_initList.clear();
     // The base list, in its order. An action joins the list once its manager exists.
+    m_initList.push_back(Action<&Bootstrap::InitGameSettings>(this));
+    m_initList.push_back(Action<&Bootstrap::InitSaveDataManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitThemeManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitDeviceSettingsManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitTenjin>(this));
@@ -59,8 +63,18 @@ bool Bootstrap::Contains(const InitAction& action) const {
     return std::find(m_initList.begin(), m_initList.end(), action) != m_initList.end();
 }
 
+void Bootstrap::InitGameSettings() {
+    Tarvo::GameSettingsManager::Instance()->GetGameSettings();
+}
+
 void Bootstrap::InitDebugger() {
     Debugging::Debugger::Init(SharedSystems::MAX_SYSTEMS);
+}
+
+void Bootstrap::InitSaveDataManager() {
+    if (Utils::SaveDataManager* saves = Utils::SaveDataManager::Instance()) {
+        saves->Touch();
+    }
 }
 
 void Bootstrap::InitThemeManager() {

@@ -56,6 +56,8 @@ protected:
     virtual void InitUnversionedClass() {}
     virtual void InitClientAB() {}
     virtual void InitMappingsShouldNowBeSet() {}
+    virtual void InitSaveDataManager();
+    virtual void InitGameSettings();
     virtual void InitThemeManager();
     virtual void InitTenjin() {}
     virtual void SendBootUAEvents() {}

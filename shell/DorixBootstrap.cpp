@@ -1,6 +1,9 @@
 #include "shell/DorixBootstrap.h"
 
+#include "backend/ServerObjectBase.h"
+#include "core/DorixSaveManager.h"
 #include "engine/Resources.h"
+#include "settings/DorixGameSettingsManager.h"
 #include "shell/Debugger.h"
 #include "shell/DorixSystems.h"
 
@@ -19,6 +22,22 @@ void DorixBootstrap::InitDebugger() {
     Core::Debugging::Debugger::Init(DorixSystems::MAX_SYSTEMS);
 }
 
+void DorixBootstrap::InitSaveDataManager() {
+    // Through the game's accessor, so the store is created as the game's class before anything
+    // reads a saved value.
+    if (DorixSaveManager* saves = DorixSaveManager::Instance()) {
+        saves->Touch();
+    }
+}
+
+void DorixBootstrap::InitGameSettings() {
+    DorixGameSettingsManager::Instance()->GetGameSettings();
+}
+
+void DorixBootstrap::InitMappingsShouldNowBeSet() {
+    Tarvo::ServerObjectBase::SetAllMappingsShouldNowBeCreated(true);
+}
+
 void DorixBootstrap::InitDorixThemeManager() {
     if (!m_themeManagerTemplate.empty()) {
         Engine::Resources::Instantiate(m_themeManagerTemplate);
@@ -27,6 +46,10 @@ void DorixBootstrap::InitDorixThemeManager() {
 
 void DorixBootstrap::OnStarted() {
     Core::Bootstrap::OnStarted();
+    for (const char* counter :
+         {"sessions_played", "sessions_played_this_version", "xmas_competition_sessions_since_stats"}) {
+        Core::Utils::SaveDataManager::SetInt(counter, Core::Utils::SaveDataManager::GetInt(counter, 0) + 1);
+    }
 }
 
 void DorixBootstrap::OnDestroyed() {

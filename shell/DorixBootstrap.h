@@ -15,6 +15,9 @@ protected:
     void Init() override;
     void AmmendInitList() override;
     void InitDebugger() override;
+    void InitSaveDataManager() override;
+    void InitGameSettings() override;
+    void InitMappingsShouldNowBeSet() override;
     void InitThemeManager() override {}
     void OnStarted() override;
     void OnDestroyed() override;

@@ -1,0 +1,14 @@
+#include "settings/LevelBlockTemplate.h"
+
+namespace DorixServerObjects {
+
+void LevelBlockTemplate::AddMappings() {
+    ServerObjectDocument::AddMappings();
+    AddMapping({
+        {"effect", &LevelBlockTemplate::effect},
+        {"direction", &LevelBlockTemplate::direction},
+        {"value", &LevelBlockTemplate::value},
+    });
+}
+
+} // namespace DorixServerObjects
