@@ -1,9 +1,13 @@
 #pragma once
 
 #include <functional>
+
 #include <set>
 #include <string>
 #include <vector>
+
+class JsonTable;
+class JsonValue;
 
 namespace Core::Debugging {
 
@@ -55,6 +59,8 @@ public:
 
     // level tab characters; empty for level 0 or less.
     static std::string GetTabs(int level);
+    // An indented rendering of a table, one member per line; nested tables and lists go deeper.
+    static std::string ServerObjectAsString(const JsonTable& hashtable, int level);
 };
 
 } // namespace Core::Debugging

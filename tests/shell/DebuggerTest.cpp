@@ -28,3 +28,17 @@ TEST(DebuggerTest, ChannelNumbering) {
 }
 
 } // namespace
+
+#include "backend/JSON.h"
+
+namespace {
+
+TEST(DebuggerTest, TableRenderingNestsTablesAndLists) {
+    const JsonValue value = JSON::JsonDecode(R"({"a":"x","b":{"c":1},"d":[null,"y"]})");
+    ASSERT_TRUE(value.IsTable());
+    EXPECT_EQ(Debugger::ServerObjectAsString(*value.AsTable(), 0),
+              "\n{\n\t\"a\" : \"x\",\n\t\"b\" : \n\t{\n\t\t\"c\" : 1\n\t},\n\t\"d\" : "
+              "[\n\t\tnull,\n\t\t\"y\"\n\t]\n}");
+}
+
+} // namespace
