@@ -7,7 +7,6 @@ struct TimeState {
     std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
     double startSeconds = clock->MonotonicSeconds();
     double lastFrameSeconds = startSeconds;
-    bool started = false;
     float deltaTime = 0.f;
     float unscaledDeltaTime = 0.f;
     double timeSinceStart = 0.0;
@@ -73,12 +72,9 @@ ManualClock* Time::GetManualClock() {
 void Time::BeginFrame() {
     TimeState& s = State();
     const double now = s.clock->MonotonicSeconds();
-    if (!s.started) {
-        s.started = true;
-        s.unscaledDeltaTime = 0.f;
-    } else {
-        s.unscaledDeltaTime = static_cast<float>(now - s.lastFrameSeconds);
-    }
+    // The first frame measures from the reset, so that after N frames on a manual clock both
+    // scales have seen exactly N steps.
+    s.unscaledDeltaTime = static_cast<float>(now - s.lastFrameSeconds);
     s.lastFrameSeconds = now;
     s.deltaTime = s.unscaledDeltaTime * s.timeScale;
     s.unscaledTimeSinceStart = now - s.startSeconds;

@@ -11,6 +11,10 @@ namespace Engine {
 // updates them at the start of each frame from the injected clock.
 class Time {
 public:
+    // Timed waits count as done this close to their target, so that float frame steps that sum to
+    // a hair under the target do not cost a whole extra frame.
+    static constexpr double WAIT_TOLERANCE = 1e-4;
+
     // Scaled seconds since the previous frame (0 while the time scale is 0).
     static float DeltaTime();
     // Unscaled seconds since the previous frame.

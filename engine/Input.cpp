@@ -1,0 +1,114 @@
+#include "engine/Input.h"
+
+#include <array>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+constexpr std::size_t KEY_COUNT = static_cast<std::size_t>(Key::COUNT);
+constexpr std::size_t EVENTS_RESERVED = 32;
+
+struct KeyEvent {
+    Key key;
+    bool down;
+};
+
+struct InputState {
+    std::array<bool, KEY_COUNT> held{};
+    std::array<bool, KEY_COUNT> wentDown{};
+    std::array<bool, KEY_COUNT> wentUp{};
+    // Both keep their capacity, so a frame allocates nothing.
+    std::vector<KeyEvent> queued;
+    std::vector<KeyEvent> nextFrame;
+
+    InputState() {
+        queued.reserve(EVENTS_RESERVED);
+        nextFrame.reserve(EVENTS_RESERVED);
+    }
+};
+
+InputState& State() {
+    static InputState s;
+    return s;
+}
+
+std::size_t Index(Key key) {
+    return static_cast<std::size_t>(key);
+}
+
+bool Valid(Key key) {
+    return Index(key) < KEY_COUNT;
+}
+
+} // namespace
+
+bool Input::GetKeyDown(Key key) {
+    return Valid(key) && State().wentDown[Index(key)];
+}
+
+bool Input::GetKeyUp(Key key) {
+    return Valid(key) && State().wentUp[Index(key)];
+}
+
+bool Input::GetKey(Key key) {
+    return Valid(key) && State().held[Index(key)];
+}
+
+bool Input::AnyKeyDown() {
+    for (bool down : State().wentDown) {
+        if (down) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Input::InjectKeyDown(Key key) {
+    if (Valid(key)) {
+        State().queued.push_back({key, true});
+    }
+}
+
+void Input::InjectKeyUp(Key key) {
+    if (Valid(key)) {
+        State().queued.push_back({key, false});
+    }
+}
+
+void Input::InjectKeyPress(Key key) {
+    if (Valid(key)) {
+        State().queued.push_back({key, true});
+        State().nextFrame.push_back({key, false});
+    }
+}
+
+void Input::BeginFrame() {
+    InputState& s = State();
+    s.wentDown.fill(false);
+    s.wentUp.fill(false);
+    for (const KeyEvent& event : s.queued) {
+        const std::size_t i = Index(event.key);
+        if (event.down) {
+            s.wentDown[i] = s.wentDown[i] || !s.held[i];
+            s.held[i] = true;
+        } else {
+            s.wentUp[i] = s.wentUp[i] || s.held[i];
+            s.held[i] = false;
+        }
+    }
+    s.queued.clear();
+    // The release half of a press goes out with the next frame.
+    s.queued.swap(s.nextFrame);
+}
+
+void Input::Reset() {
+    InputState& s = State();
+    s.held.fill(false);
+    s.wentDown.fill(false);
+    s.wentUp.fill(false);
+    s.queued.clear();
+    s.nextFrame.clear();
+}
+
+} // namespace Engine

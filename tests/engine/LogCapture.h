@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Takes the engine's log lines for as long as it lives (main thread only).
+class LogCapture {
+public:
+    LogCapture() {
+        m_previous = Engine::Log::SetSink([this](Engine::Log::Level level, const std::string& text) {
+            (level == Engine::Log::Level::ERROR ? m_errors : m_others).push_back(text);
+        });
+    }
+    ~LogCapture() { Engine::Log::SetSink(m_previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<std::string>& Errors() const { return m_errors; }
+    bool HasError(std::string_view part) const {
+        return std::any_of(m_errors.begin(), m_errors.end(),
+                           [part](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+
+private:
+    Engine::Log::Sink m_previous;
+    std::vector<std::string> m_errors;
+    std::vector<std::string> m_others;
+};
