@@ -29,8 +29,8 @@ uInt ChunkOf(std::size_t remaining) {
 
 } // namespace
 
-std::optional<std::string> Compression::CompressStringGZip(std::string_view inputString) {
-    auto gz = GZip(inputString);
+std::optional<std::string> Compression::CompressStringGZip(std::string_view inputString, int level) {
+    auto gz = GZip(inputString, level);
     if (!gz)
         return std::nullopt;
     return ToBase64(*gz);
@@ -46,9 +46,9 @@ std::optional<std::string> Compression::DecompressStringGZip(std::string_view co
     return Core::Utils::Utf8::TextFromBytes(*data);
 }
 
-std::optional<std::string> Compression::GZip(std::string_view bytes) {
+std::optional<std::string> Compression::GZip(std::string_view bytes, int level) {
     z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GZIP_WINDOW_BITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&zs, level, Z_DEFLATED, GZIP_WINDOW_BITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return std::nullopt;
     std::string out;
     out.reserve(bytes.size() / 2 + 32);

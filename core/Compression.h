@@ -8,13 +8,18 @@
 // Failures are results, never exceptions: the save buckets fall back to their plain form on them.
 class Compression {
 public:
+    // zlib's levels: 1 is fastest, 9 smallest, -1 its default.
+    static constexpr int DEFAULT_LEVEL = -1;
+    static constexpr int FASTEST_LEVEL = 1;
+
     // nullopt only when the compressor itself fails.
-    static std::optional<std::string> CompressStringGZip(std::string_view inputString);
+    static std::optional<std::string> CompressStringGZip(std::string_view inputString,
+                                                         int level = DEFAULT_LEVEL);
     // nullopt when the text is not Base64 or its bytes are not complete gzip data.
     static std::optional<std::string> DecompressStringGZip(std::string_view compressedString);
 
-    // The bytes as one gzip member (default level).
-    static std::optional<std::string> GZip(std::string_view bytes);
+    // The bytes as one gzip member.
+    static std::optional<std::string> GZip(std::string_view bytes, int level = DEFAULT_LEVEL);
     // The data of one or more gzip members that make up all of bytes; nullopt for anything else
     // (no gzip header, a bad checksum, a truncated stream, trailing bytes that are not a member).
     static std::optional<std::string> GUnzip(std::string_view bytes);
