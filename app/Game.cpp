@@ -1,13 +1,18 @@
 #include "app/Game.h"
 
+#include "core/AnimationClipLoader.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Paths.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "shell/AudioManagerTemplate.h"
 #include "shell/DorixBootstrap.h"
 #include "shell/PlatformSceneSwitch.h"
+#include "shell/ShellTemplates.h"
 
 #include <charconv>
 
@@ -20,8 +25,14 @@ void RegisterScenes() {
             Engine::GameObject::Create("PlatformSceneSwitch")->AddComponent<PlatformSceneSwitch>();
         sceneSwitch->m_mainScene = MAIN_SCENE;
     });
-    Engine::SceneManager::RegisterScene(
-        MAIN_SCENE, [] { Engine::GameObject::Create("Bootstrap")->AddComponent<DorixBootstrap>(); });
+    Engine::SceneManager::RegisterScene(MAIN_SCENE, [] {
+        // The root canvas of every screen, popup and widget, made first so it is laid out before the
+        // boot object hands it to the screen stack.
+        Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
+        canvas->AddComponent<Engine::Canvas>();
+        auto* boot = Engine::GameObject::Create("Bootstrap")->AddComponent<DorixBootstrap>();
+        boot->m_canvas = canvas;
+    });
 }
 
 } // namespace
@@ -63,7 +74,10 @@ void SetUpGame(const GameOptions& options) {
     const std::filesystem::path data = Engine::Paths::PersistentDataPath();
     Engine::KeyValueStore::OpenCurrent(data);
     Engine::CredentialStore::OpenCurrent(data);
+    Core::Utils::AnimationClipLoader::Install();
     RegisterScenes();
+    ShellTemplates::Register();
+    Core::Audio::AudioManagerTemplate::Register();
 }
 
 void TearDownGame() {

@@ -13,6 +13,11 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Window.h"
+#include "engine/input/Pointer.h"
+#include "engine/input/TextInput.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UISystem.h"
 
 #include <algorithm>
 #include <chrono>
@@ -109,6 +114,9 @@ void Application::Frame() {
         s.window->PumpEvents();
     }
     Input::BeginFrame();
+    Pointer::BeginFrame();
+    TextInput::BeginFrame();
+    RunStages(FrameStage::INPUT);
 
     EnterPhase(Phase::QUEUE);
     MainThreadQueue::Drain();
@@ -325,6 +333,11 @@ void Application::ResetForTests(double step, int64_t epochMillis) {
     Object::ReleaseBuried();
     MainThreadQueue::Clear();
     Input::Reset();
+    Pointer::Reset();
+    TextInput::Reset();
+    UISystem::Reset();
+    EventSystem::Reset();
+    Screen::Reset();
     Resources::Clear();
     Time::Reset(std::make_shared<ManualClock>(epochMillis, step));
     s.window.reset();

@@ -13,7 +13,8 @@ class Window;
 
 // The frame loop. One Frame() runs, in this order (the game relies on it; keep it):
 //    0. time: a manual clock in force advances by its step, then Time takes the frame's values
-//    1. platform events (the window's, when there is one) and input
+//    1. platform events (the window's, when there is one) and input (keys, pointer, typed text),
+//       then input stages (the UI's pointer events)
 //    2. the main-thread queue, in arrival order
 //       - first frame only: the launch report, OnAppPause(false), unless paused by then
 //    3. OnStarted of behaviours that have not started
@@ -47,7 +48,7 @@ public:
         CLEANUP
     };
     // Where other engine modules hook into the frame.
-    enum class FrameStage { ANIMATION, DRAW };
+    enum class FrameStage { ANIMATION, DRAW, INPUT };
     using StageId = uint64_t;
 
     struct Options {

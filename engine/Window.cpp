@@ -3,6 +3,9 @@
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/input/TextInput.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/ui/Screen.h"
 
 #include <SDL.h>
 
@@ -77,28 +80,34 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         SDL_QuitSubSystem(SUBSYSTEMS);
         return nullptr;
     }
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer == nullptr) {
-        // No GPU (a remote desktop, a container): the software renderer still shows the game.
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer == nullptr) {
+    auto renderer = std::make_unique<SdlRenderer>(window);
+    if (!renderer->IsValid()) {
         Log::Error(std::string("SDL renderer: ") + SDL_GetError());
+        renderer.reset();
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SUBSYSTEMS);
         return nullptr;
     }
-    return std::unique_ptr<Window>(new Window(window, renderer));
+    float dpi = 0.0f;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &dpi, nullptr, nullptr) == 0) {
+        Screen::SetDpi(dpi);
+    }
+    return std::unique_ptr<Window>(new Window(window, std::move(renderer)));
+}
+
+Window::Window(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer)
+    : m_window(window), m_renderer(std::move(renderer)) {
+    Screen::SetSize(GetWidth(), GetHeight());
 }
 
 Window::~Window() {
-    SDL_DestroyRenderer(m_renderer);
+    m_renderer.reset();
     SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SUBSYSTEMS);
 }
 
 void Window::PumpEvents() {
+    Screen::SetSize(GetWidth(), GetHeight());
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
@@ -126,33 +135,139 @@ void Window::PumpEvents() {
         case SDL_WINDOWEVENT:
             HandleWindowEvent(event.window);
             break;
-        // Pointer events (mouse, touch) are routed here once the UI toolkit reads them.
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            HandlePointerEvent(event);
+            break;
+        case SDL_TEXTINPUT:
+            TextInput::Inject(event.text.text);
+            break;
         default:
             break;
         }
     }
 }
 
+void Window::HandlePointerEvent(const SDL_Event& event) {
+    float x = 0.0f;
+    float y = 0.0f;
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touches come as finger events; SDL's mouse copies of them would press twice.
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+            return;
+        }
+        ToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y), x, y);
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+            Pointer::InjectDown({x, y}, Pointer::MOUSE_ID);
+        } else {
+            Pointer::InjectUp({x, y}, Pointer::MOUSE_ID);
+        }
+        return;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) {
+            return;
+        }
+        ToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), x, y);
+        Pointer::InjectMove({x, y}, Pointer::MOUSE_ID);
+        return;
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID) {
+            return;
+        }
+        int mouseX = 0;
+        int mouseY = 0;
+        SDL_GetMouseState(&mouseX, &mouseY);
+        ToScreen(static_cast<float>(mouseX), static_cast<float>(mouseY), x, y);
+        const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        Pointer::InjectWheel(
+            {x, y}, {flip * static_cast<float>(event.wheel.x), flip * static_cast<float>(event.wheel.y)});
+        return;
+    }
+    default:
+        break;
+    }
+    // Fingers: positions are fractions of the window. The first free pointer id after the mouse's.
+    const SDL_TouchFingerEvent& finger = event.tfinger;
+    int id = -1;
+    for (int i = 1; i < Pointer::MAX_POINTERS; ++i) {
+        if (m_fingerDown[static_cast<std::size_t>(i)] &&
+            m_fingers[static_cast<std::size_t>(i)] == finger.fingerId) {
+            id = i;
+            break;
+        }
+    }
+    if (id < 0 && event.type == SDL_FINGERDOWN) {
+        for (int i = 1; i < Pointer::MAX_POINTERS; ++i) {
+            if (!m_fingerDown[static_cast<std::size_t>(i)]) {
+                id = i;
+                m_fingerDown[static_cast<std::size_t>(i)] = true;
+                m_fingers[static_cast<std::size_t>(i)] = finger.fingerId;
+                break;
+            }
+        }
+    }
+    if (id < 0) {
+        return;
+    }
+    const Vector2 position{finger.x * static_cast<float>(GetWidth()),
+                           (1.0f - finger.y) * static_cast<float>(GetHeight())};
+    if (event.type == SDL_FINGERDOWN) {
+        Pointer::InjectDown(position, id);
+    } else if (event.type == SDL_FINGERMOTION) {
+        Pointer::InjectMove(position, id);
+    } else {
+        Pointer::InjectUp(position, id);
+        m_fingerDown[static_cast<std::size_t>(id)] = false;
+    }
+}
+
+void Window::ToScreen(float x, float y, float& outX, float& outY) const {
+    int pointsWide = 0;
+    int pointsHigh = 0;
+    SDL_GetWindowSize(m_window, &pointsWide, &pointsHigh);
+    const float width = static_cast<float>(GetWidth());
+    const float height = static_cast<float>(GetHeight());
+    // High-density displays have more pixels than window points.
+    const float sx = pointsWide > 0 ? width / static_cast<float>(pointsWide) : 1.0f;
+    const float sy = pointsHigh > 0 ? height / static_cast<float>(pointsHigh) : 1.0f;
+    outX = x * sx;
+    outY = height - y * sy;
+}
+
 void Window::BeginDraw() {
-    SDL_SetRenderDrawColor(m_renderer, CLEAR_RED, CLEAR_GREEN, CLEAR_BLUE, 0xff);
-    SDL_RenderClear(m_renderer);
+    m_renderer->BeginFrame(Color{CLEAR_RED, CLEAR_GREEN, CLEAR_BLUE, 0xff});
 }
 
 void Window::EndDraw() {
-    SDL_RenderPresent(m_renderer);
+    m_renderer->EndFrame();
+}
+
+SDL_Renderer* Window::GetSdlRenderer() const {
+    return m_renderer->Native();
+}
+
+Renderer* Window::GetRenderer() const {
+    return m_renderer.get();
 }
 
 int Window::GetWidth() const {
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(m_renderer, &width, &height);
+    SDL_GetRendererOutputSize(m_renderer->Native(), &width, &height);
     return width;
 }
 
 int Window::GetHeight() const {
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(m_renderer, &width, &height);
+    SDL_GetRendererOutputSize(m_renderer->Native(), &width, &height);
     return height;
 }
 

@@ -1,12 +1,20 @@
 #pragma once
 
+#include "engine/input/Pointer.h"
+
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace Engine {
+
+class Renderer;
+class SdlRenderer;
 
 // The desktop window: SDL video, one SDL renderer, and the translation of SDL events into the
 // application's and the input's terms. Only the windowed loop creates one; headless runs and tests
@@ -23,7 +31,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Quit -> Application::Quit; keys -> Input; minimise/restore -> SetPaused; focus -> SetFocus.
+    // Quit -> Application::Quit; keys -> Input; minimise/restore -> SetPaused; focus -> SetFocus;
+    // mouse, fingers and wheel -> Pointer (screen pixels, y up); typed text -> TextInput. Keeps the
+    // Screen's size current.
     void PumpEvents();
     // Clears to the background colour; the draw stages paint after it.
     void BeginDraw();
@@ -31,16 +41,25 @@ public:
 
     SDL_Window* GetSdlWindow() const { return m_window; }
     // The window's one renderer: drawing backends draw through it rather than making their own.
-    SDL_Renderer* GetSdlRenderer() const { return m_renderer; }
+    SDL_Renderer* GetSdlRenderer() const;
+    // The drawing interface over that renderer (the UI draws the window through it).
+    Renderer* GetRenderer() const;
     // Drawable size in pixels.
     int GetWidth() const;
     int GetHeight() const;
 
 private:
-    Window(SDL_Window* window, SDL_Renderer* renderer) : m_window(window), m_renderer(renderer) {}
+    Window(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer);
+
+    void HandlePointerEvent(const SDL_Event& event);
+    // Window coordinates (points, y down) to screen pixels (y up).
+    void ToScreen(float x, float y, float& outX, float& outY) const;
 
     SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    // SDL finger ids of the fingers down, by pointer id (0 is the mouse's).
+    std::array<int64_t, Pointer::MAX_POINTERS> m_fingers{};
+    std::array<bool, Pointer::MAX_POINTERS> m_fingerDown{};
 };
 
 } // namespace Engine

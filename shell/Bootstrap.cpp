@@ -6,11 +6,16 @@
 #include "engine/Input.h"
 #include "engine/Resources.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Canvas.h"
 #include "platform/DevicePermissions.h"
 #include "settings/GameSettingsManager.h"
+#include "shell/AudioManager.h"
 #include "shell/Debugger.h"
 #include "shell/GeneralEvents.h"
+#include "shell/HapticFeedbackManager.h"
+#include "shell/ScreenManager.h"
 #include "shell/SharedSystems.h"
+#include "shell/TextManager.h"
 
 #include <algorithm>
 
@@ -36,10 +41,14 @@ void Bootstrap::OnCreated() {
 void Bootstrap::GenerateInitList() {
     m_initList.clear();
     // The base list, in its order. An action joins the list once its manager exists.
+    m_initList.push_back(StaticAction<&Localisation::TextManager::Initialize>());
     m_initList.push_back(Action<&Bootstrap::InitGameSettings>(this));
     m_initList.push_back(Action<&Bootstrap::InitSaveDataManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitThemeManager>(this));
+    m_initList.push_back(Action<&Bootstrap::InitHapticFeedback>(this));
+    m_initList.push_back(StaticAction<&Audio::AudioManager::Instantiate>());
     m_initList.push_back(Action<&Bootstrap::InitDeviceSettingsManager>(this));
+    m_initList.push_back(Action<&Bootstrap::InitScreenManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitTenjin>(this));
     m_initList.push_back(Action<&Bootstrap::SendBootUAEvents>(this));
     m_initList.push_back(Action<&Bootstrap::InitClientAB>(this));
@@ -83,8 +92,18 @@ void Bootstrap::InitThemeManager() {
     }
 }
 
+void Bootstrap::InitHapticFeedback() {
+    Utils::HapticFeedbackManager::Instance()->Touch();
+}
+
 void Bootstrap::InitDeviceSettingsManager() {
     Utils::DeviceSettingsManager::Instance()->Touch();
+}
+
+void Bootstrap::InitScreenManager() {
+    Engine::GameObject* canvasObject = m_canvas.Get();
+    UI::ScreenManager::Instance()->SetRootCanvas(
+        canvasObject != nullptr ? canvasObject->GetComponent<Engine::Canvas>() : nullptr);
 }
 
 void Bootstrap::OnStarted() {

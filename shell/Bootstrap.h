@@ -50,6 +50,12 @@ protected:
     static InitAction Action(T* target) {
         return InitAction::Bind<Method>(target);
     }
+    // A static function as a step; each function has its own owner token, so steps compare by function.
+    template <auto Function>
+    static InitAction StaticAction() {
+        static const char owner = 0;
+        return InitAction::FromFunction(&owner, [] { Function(); });
+    }
 
     virtual void AmmendInitList() {}
     virtual void InitDebugger();
@@ -59,9 +65,12 @@ protected:
     virtual void InitSaveDataManager();
     virtual void InitGameSettings();
     virtual void InitThemeManager();
+    virtual void InitHapticFeedback();
     virtual void InitTenjin() {}
     virtual void SendBootUAEvents() {}
     virtual void InitDeviceSettingsManager();
+    // Creates the screen stack and hands it the root canvas.
+    virtual void InitScreenManager();
     virtual void ProcessUnPause() {}
 
     std::vector<InitAction> m_initList;

@@ -5,7 +5,9 @@
 #include "engine/Resources.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/Debugger.h"
+#include "shell/DorixScreenManager.h"
 #include "shell/DorixSystems.h"
+#include "shell/FullScreenLoading.h"
 
 void DorixBootstrap::Init() {
     Core::Bootstrap::Init();
@@ -50,6 +52,13 @@ void DorixBootstrap::OnStarted() {
          {"sessions_played", "sessions_played_this_version", "xmas_competition_sessions_since_stats"}) {
         Core::Utils::SaveDataManager::SetInt(counter, Core::Utils::SaveDataManager::GetInt(counter, 0) + 1);
     }
+    // The first screen. A first run belongs on the gameplay screen at the endless level; until that
+    // screen exists every run opens the start screen.
+    DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
+}
+
+void DorixBootstrap::InitFullScreenLoading() {
+    UI::FullScreenLoading::Instance()->Touch();
 }
 
 void DorixBootstrap::OnDestroyed() {

@@ -24,6 +24,8 @@ protected:
     void OnAppQuit() override;
 
     void InitDorixThemeManager();
+    // Not in the list: the blocking spinner is made on its first use.
+    void InitFullScreenLoading();
 
 private:
     static inline bool m_appQuitting = false;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/BaseBehaviour.h"
+#include "engine/Routine.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Core::Utils {
+
+// The base of screens, popups and animated UI: what they start on the back end or the remote image
+// cache belongs to them and is dropped when they are destroyed. Also runs small delayed actions on
+// routines of its own, so they end with it.
+class RequestBaseBehaviour : public BaseBehaviour {
+public:
+    // Drops this object's outstanding image downloads (and, with the request client, its request
+    // groups). The recorded keys are forgotten.
+    virtual void CancelRequests();
+
+    // The key under which a remote image download started for this object can be cancelled.
+    void RecordImageRequest(const std::string& cancelKey);
+    const std::vector<std::string>& GetImageRequests() const { return m_imageRequests; }
+
+    // After delay seconds of game time; not at all when this behaviour is disabled or destroyed first.
+    void RunActionAfterDelay(float delay, std::function<void()> action);
+    // At the end of the frames-th frame from now; frames <= 0 runs it at once, inside the call.
+    void RunActionAfterFrame(int frames, std::function<void()> action);
+
+protected:
+    void OnDestroyed() override;
+
+private:
+    Engine::Routine DelayedAction(float delay, std::function<void()> action);
+    Engine::Routine FrameDelayedAction(int frames, std::function<void()> action);
+
+    std::vector<std::string> m_imageRequests;
+};
+
+} // namespace Core::Utils

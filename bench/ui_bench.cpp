@@ -1,0 +1,154 @@
+// A full screen of UI: 400 rounded images (a quarter of them outlined, some under a mask) and 100
+// texts (a few with colour tags and wrapping) under a root canvas, drawn with the software backend at
+// 1080 x 1920. Reports the cost of one frame (layout, the walk and the drawing) and, as a counter, the
+// heap allocations per frame after the first frames (the aim is none). A second case draws into the
+// null renderer: the UI's own share of the frame, without rasterising.
+
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* Allocate(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+using namespace Engine;
+
+constexpr int IMAGES = 400;
+constexpr int TEXTS = 100;
+
+void BuildScreen() {
+    Application::ResetForTests();
+    Screen::SetSize(1080, 1920);
+    GameObject* canvas = RectTransform::Create("Canvas")->GetGameObject();
+    canvas->AddComponent<Canvas>();
+
+    // 20 x 20 tiles laid out by a grid; the lower half sits under a mask that clips its last rows.
+    for (int half = 0; half < 2; ++half) {
+        RectTransform* area = RectTransform::Create("Area", canvas);
+        area->SetAnchors({0, half == 0 ? 0.5f : 0.0f}, {1, half == 0 ? 1.0f : 0.5f});
+        area->SetSizeDelta({0, half == 0 ? 0.0f : -80.0f});
+        if (half == 1) {
+            area->GetGameObject()->AddComponent<Mask>();
+        }
+        auto* grid = area->GetGameObject()->AddComponent<GridLayoutGroup>();
+        grid->SetCellSize({50, 80});
+        grid->SetSpacing({4, 14});
+        grid->SetPadding(6);
+        grid->SetConstraint(GridLayoutGroup::Constraint::FIXED_COLUMN_COUNT);
+        grid->SetConstraintCount(20);
+        for (int i = 0; i < IMAGES / 2; ++i) {
+            Image* tile =
+                RectTransform::Create("Tile", area->GetGameObject())->GetGameObject()->AddComponent<Image>();
+            tile->SetColor(ColorF(0.3f + 0.003f * static_cast<float>(i), 0.5f, 0.8f, 1.0f));
+            tile->SetCornerRadius(12);
+            if (i % 4 == 0) {
+                tile->SetOutline(3, ColorF(1, 1, 1, 0.6f));
+            }
+        }
+    }
+    // 100 labels over the tiles.
+    for (int i = 0; i < TEXTS; ++i) {
+        RectTransform* rect = RectTransform::Create("Label", canvas);
+        rect->SetAnchors({0, 0}, {0, 0});
+        rect->SetPivot({0, 0});
+        rect->SetAnchoredPosition(
+            {20.0f + static_cast<float>(i % 4) * 260.0f, 40.0f + static_cast<float>(i / 4) * 74.0f});
+        rect->SetSizeDelta({240, 70});
+        Text* text = rect->GetGameObject()->AddComponent<Text>();
+        text->SetFontSize(i % 10 == 0 ? 22 : 30);
+        if (i % 10 == 0) {
+            text->SetText("Level <color=#ffd23f>" + std::to_string(i) + "</color> of a wrapped caption");
+        } else {
+            text->SetText("Score " + std::to_string(1000 + i * 37));
+        }
+    }
+}
+
+template <class R>
+void RunFrames(benchmark::State& state, R& renderer) {
+    BuildScreen();
+    auto frame = [&renderer] {
+        renderer.BeginFrame(Color{18, 20, 28, 255});
+        UISystem::Draw(renderer);
+        renderer.EndFrame();
+    };
+    // Text and corner textures are made in the first frames; steady frames reuse them.
+    for (int i = 0; i < 3; ++i) {
+        frame();
+    }
+    g_allocations = 0;
+    g_counting = true;
+    for (auto _ : state) {
+        frame();
+    }
+    g_counting = false;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocations.load()) / static_cast<double>(state.iterations());
+    state.counters["graphics"] = static_cast<double>(UISystem::LastDrawStats().graphics);
+    Application::ResetForTests();
+}
+
+void BM_UIFrameSoftware(benchmark::State& state) {
+    SdlRenderer renderer(1080, 1920);
+    RunFrames(state, renderer);
+}
+BENCHMARK(BM_UIFrameSoftware)->Unit(benchmark::kMillisecond);
+
+void BM_UIFrameNullRenderer(benchmark::State& state) {
+    NullRenderer renderer(1080, 1920);
+    RunFrames(state, renderer);
+}
+BENCHMARK(BM_UIFrameNullRenderer)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

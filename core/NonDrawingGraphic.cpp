@@ -1,0 +1,5 @@
+#include "core/NonDrawingGraphic.h"
+
+void NonDrawingGraphic::Draw(const Engine::UIDrawContext& context) {
+    (void)context;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/audio/AudioBackend.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace Engine {
+
+// Plays voices through SDL_mixer, one mixer channel per voice. Clips are converted to the device's
+// format once, on their first play, and kept.
+class SdlMixerAudioBackend final : public AudioBackend {
+public:
+    // Null (logged) when SDL audio or the device cannot be opened.
+    static std::unique_ptr<SdlMixerAudioBackend> Open();
+    ~SdlMixerAudioBackend() override;
+    SdlMixerAudioBackend(const SdlMixerAudioBackend&) = delete;
+    SdlMixerAudioBackend& operator=(const SdlMixerAudioBackend&) = delete;
+
+    VoiceId StartVoice(const VoiceStart& start) override;
+    void StopVoice(VoiceId voice) override;
+    void SetVoicePaused(VoiceId voice, bool paused) override;
+    void SetVoiceVolume(VoiceId voice, float volume) override;
+    void SetVoiceLooping(VoiceId voice, bool loop, double secondsLeft) override;
+    void SetGroupGain(uint64_t groupId, float gain) override;
+    std::string_view GetName() const override { return "SDL_mixer"; }
+
+private:
+    struct Voice {
+        int channel = -1;
+        uint64_t groupId = 0;
+        float volume = 1.0f;
+    };
+
+    SdlMixerAudioBackend() = default;
+
+    Mix_Chunk* ChunkFor(const AudioClip& clip);
+    int FreeChannel();
+    // The voice while it still owns its channel.
+    Voice* Live(VoiceId voice);
+    void ApplyVolume(const Voice& voice) const;
+
+    std::unordered_map<uint64_t, Mix_Chunk*> m_chunks;
+    std::unordered_map<VoiceId, Voice> m_voices;
+    // Which voice each mixer channel plays (0: none).
+    std::vector<VoiceId> m_channelVoices;
+    std::unordered_map<uint64_t, float> m_groupGains;
+};
+
+} // namespace Engine

@@ -1,0 +1,55 @@
+#include "engine/audio/SdlMixerAudioBackend.h"
+#include "engine/audio/AudioClip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using Engine::AudioBackend;
+using Engine::SdlMixerAudioBackend;
+
+namespace {
+
+// SDL's silent audio driver: the mixer runs without a sound device.
+std::unique_ptr<SdlMixerAudioBackend> OpenSilent() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return SdlMixerAudioBackend::Open();
+}
+
+TEST(SdlMixerAudioBackendTest, VoicesStartStopAndStayWithinTheChannelLimit) {
+    auto backend = OpenSilent();
+    if (!backend) {
+        GTEST_SKIP() << "SDL audio cannot be opened here";
+    }
+    const auto clip =
+        std::make_shared<const Engine::AudioClip>("Tone", 22050, std::vector<int16_t>(22050, 1000));
+    AudioBackend::VoiceStart start;
+    start.clip = clip;
+    start.groupId = 7;
+    start.loop = true;
+    const AudioBackend::VoiceId first = backend->StartVoice(start);
+    ASSERT_NE(first, 0u);
+    backend->SetGroupGain(7, 0.5f);
+    backend->SetVoiceVolume(first, 0.3f);
+    backend->SetVoicePaused(first, true);
+    backend->SetVoicePaused(first, false);
+    backend->SetVoiceLooping(first, false, 0.2);
+    backend->StopVoice(first);
+    // A stopped voice and a voice that never was are ignored.
+    backend->StopVoice(first);
+    backend->SetVoiceVolume(first, 1.0f);
+    backend->SetVoicePaused(12345, true);
+
+    int started = 0;
+    for (int i = 0; i < 200; ++i) {
+        started += backend->StartVoice(start) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(started, 16);
+    EXPECT_LE(started, 128);
+    AudioBackend::VoiceStart empty;
+    EXPECT_EQ(backend->StartVoice(empty), 0u);
+}
+
+} // namespace
