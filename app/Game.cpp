@@ -9,6 +9,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/GameplayTemplates.h"
 #include "shell/AudioManagerTemplate.h"
 #include "shell/DorixBootstrap.h"
 #include "shell/PlatformSceneSwitch.h"
@@ -78,6 +79,7 @@ void SetUpGame(const GameOptions& options) {
     RegisterScenes();
     ShellTemplates::Register();
     Core::Audio::AudioManagerTemplate::Register();
+    GameplayTemplates::Register();
 }
 
 void TearDownGame() {

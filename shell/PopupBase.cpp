@@ -1,6 +1,8 @@
 #include "shell/PopupBase.h"
 
 #include "core/SingletonRegistry.h"
+#include "core/TextExtensions.h"
+#include "core/UITextLabel.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/ui/Text.h"
@@ -118,8 +120,10 @@ void PopupBase::SetLabelText(Engine::Text* label, const std::string& text) {
         return;
     }
     const std::string& language = Localisation::LocalisationManager::Instance().GetCurrentLanguageID();
-    label->SetRightToLeft(language.rfind("ar", 0) == 0);
-    label->SetText(text);
+    label->SetRightToLeft(language.starts_with("ar"));
+    // Shaped Arabic is in display order, so its lines are broken from the end of the text.
+    UITextLabel adapter(label);
+    TextExtensions::ArabicLeftCarriageReturn(adapter, text, language);
 }
 
 } // namespace Core::Utils

@@ -62,7 +62,7 @@ protected:
     void OnDestroyed() override;
     // Plays a sound once on the effects channel at full volume.
     static void PlaySound(std::string_view clipName);
-    // Sets a label's text, laid out right to left while the language reads that way.
+    // Sets a label's text; while the language reads right to left it is laid out that way.
     static void SetLabelText(Engine::Text* label, const std::string& text);
 
 private:

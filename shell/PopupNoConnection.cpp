@@ -1,10 +1,10 @@
 #include "shell/PopupNoConnection.h"
 
-#include "shell/TextManager.h"
+#include "shell/UITextLookup.h"
 
 void PopupNoConnection::Init(const std::string& textOverrideKey) {
-    if (!textOverrideKey.empty() && m_bodyText) {
-        SetLabelText(m_bodyText.Get(), Core::Localisation::TextManager::Get(textOverrideKey));
+    if (!textOverrideKey.empty() && m_bodyTextUILookup) {
+        m_bodyTextUILookup->SetText(textOverrideKey);
     }
 }
 

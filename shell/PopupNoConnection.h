@@ -5,9 +5,7 @@
 
 #include <string>
 
-namespace Engine {
-class Text;
-}
+class UITextLookup;
 
 // Tells the player the back end could not be reached. Closes on its button or the back key.
 class PopupNoConnection : public Core::Utils::PopupBase {
@@ -17,7 +15,7 @@ public:
     static constexpr int POP_UP_CLOSED = 0;
 
     // Set in the template; may be none.
-    Engine::Ref<Engine::Text> m_bodyText;
+    Engine::Ref<UITextLookup> m_bodyTextUILookup;
 
     // A non-empty key replaces the body with its localised text.
     void Init(const std::string& textOverrideKey);

@@ -15,7 +15,6 @@
 #include "shell/GodMessagePopup.h"
 #include "shell/LoadingBarSpinnerWidget.h"
 #include "shell/LoadingSpinnerWidget.h"
-#include "shell/LocalisationManager.h"
 #include "shell/PopupForceUpgrade.h"
 #include "shell/PopupNoConnection.h"
 #include "shell/PopupPausedAfterSoftReset.h"
@@ -23,6 +22,7 @@
 #include "shell/Screen.h"
 #include "shell/TextManager.h"
 #include "shell/UIAnimator.h"
+#include "shell/UITextLookup.h"
 
 #include <functional>
 #include <memory>
@@ -72,7 +72,9 @@ Engine::Image* AddImage(RectTransform* rect, ColorF color, float radius = 0.0f) 
     return image;
 }
 
-Engine::Text* AddText(RectTransform* rect, const std::string& text, int size, ColorF color,
+// A label; with a key it shows that localised text (looked up again in the player's language), without
+// one its owner fills it.
+Engine::Text* AddText(RectTransform* rect, const std::string& key, int size, ColorF color,
                       Engine::FontFace face = Engine::FontFace::Regular) {
     auto* label = rect->GetGameObject()->AddComponent<Engine::Text>();
     label->SetFontSize(size);
@@ -80,9 +82,9 @@ Engine::Text* AddText(RectTransform* rect, const std::string& text, int size, Co
     label->SetColor(color);
     label->SetAlignment(Engine::HorizontalAlign::Center, Engine::VerticalAlign::Middle);
     label->SetRaycastTarget(false);
-    label->SetRightToLeft(
-        Core::Localisation::LocalisationManager::Instance().GetCurrentLanguageID().rfind("ar", 0) == 0);
-    label->SetText(text);
+    if (!key.empty()) {
+        rect->GetGameObject()->AddComponent<UITextLookup>()->m_stringKey = key;
+    }
     return label;
 }
 
@@ -215,22 +217,23 @@ GameObject* BuildStartScreen() {
     screen->m_screenID = ScreenID::START_SCREEN;
     AnimateScreen(object, screen);
     AddImage(root, TABLE_TOP);
-    AddImage(MakeRect("Glow", object, {0.5f, 0.6f}, {1300.0f, 1300.0f}), TABLE_GLOW, 650.0f)
+    AddImage(MakeRect("Glow", object, Vector2::Half(), {1400.0f, 1400.0f}, {0.0f, 260.0f}), TABLE_GLOW,
+             700.0f)
         ->SetRaycastTarget(false);
 
-    MakeDie(object, {0.5f, 0.62f}, 250.0f, {-300.0f, 330.0f}, DIE_FACE, INK, 5);
-    MakeDie(object, {0.5f, 0.62f}, 300.0f, {0.0f, 390.0f}, ACTION, WHITE, 6);
-    MakeDie(object, {0.5f, 0.62f}, 250.0f, {300.0f, 330.0f}, DIE_FACE, INK, 4);
+    MakeDie(object, Vector2::Half(), 230.0f, {-290.0f, 735.0f}, DIE_FACE, INK, 5);
+    MakeDie(object, Vector2::Half(), 280.0f, {0.0f, 785.0f}, ACTION, WHITE, 6);
+    MakeDie(object, Vector2::Half(), 230.0f, {290.0f, 735.0f}, DIE_FACE, INK, 4);
 
-    AddText(MakeRect("Title", object, {0.5f, 0.62f}, {1000.0f, 240.0f}, {0.0f, 40.0f}),
-            TextManager::Get("StartScreen.Title"), 200, WHITE, Engine::FontFace::Bold)
+    AddText(MakeRect("Title", object, Vector2::Half(), {1000.0f, 220.0f}, {0.0f, 515.0f}),
+            "StartScreen.Title", 200, WHITE, Engine::FontFace::Bold)
         ->SetShadow(SHADOW, {0.0f, -8.0f});
-    AddText(MakeRect("Tagline", object, {0.5f, 0.62f}, {1000.0f, 100.0f}, {0.0f, -120.0f}),
-            TextManager::Get("StartScreen.Tagline"), 54, NEUTRAL);
+    AddText(MakeRect("Tagline", object, Vector2::Half(), {1000.0f, 90.0f}, {0.0f, 385.0f}),
+            "StartScreen.Tagline", 54, NEUTRAL);
 
     Engine::Ref<UI::Screen> self(screen);
-    ButtonParts play = MakeButton("PlayButton", object, {0.5f, 0.3f}, {600.0f, 180.0f}, Vector2::Zero(),
-                                  ACTION, WHITE, TextManager::Get("StartScreen.Play"), 80);
+    ButtonParts play = MakeButton("PlayButton", object, Vector2::Half(), {600.0f, 180.0f}, {0.0f, -440.0f},
+                                  ACTION, WHITE, "StartScreen.Play", 80);
     play.button->OnClick().AddListener([self] {
         if (UI::Screen* live = self.Get()) {
             live->PlayAudioClip("ButtonPositive");
@@ -241,8 +244,8 @@ GameObject* BuildStartScreen() {
             }
         }
     });
-    ButtonParts quit = MakeButton("QuitButton", object, {0.5f, 0.3f}, {420.0f, 130.0f}, {0.0f, -220.0f},
-                                  TABLE_GLOW, NEUTRAL, TextManager::Get("StartScreen.Quit"), 54);
+    ButtonParts quit = MakeButton("QuitButton", object, Vector2::Half(), {420.0f, 130.0f}, {0.0f, -650.0f},
+                                  TABLE_GLOW, NEUTRAL, "StartScreen.Quit", 54);
     quit.button->OnClick().AddListener([self] {
         if (UI::Screen* live = self.Get()) {
             live->PlayAudioClip("ButtonNegative");
@@ -261,14 +264,14 @@ GameObject* BuildStartScreen() {
 }
 
 GameObject* BuildPopupYesNo() {
-    PopupFrame frame = MakePopupFrame("PopupYesNo", 660.0f, "", "");
+    PopupFrame frame = MakePopupFrame("PopupYesNo", 620.0f, "", "");
     auto* popup = frame.root->AddComponent<PopupYesNo>();
     popup->m_title = frame.title;
     popup->m_body = frame.body;
     ButtonParts no = MakeButton("NoButton", frame.card, CARD_BOTTOM, HALF_BUTTON, {-200.0f, BUTTON_ROW_Y},
-                                NEUTRAL, INK, TextManager::Get(PopupYesNo::NO_KEY), 56);
+                                NEUTRAL, INK, PopupYesNo::NO_KEY, 56);
     ButtonParts yes = MakeButton("YesButton", frame.card, CARD_BOTTOM, HALF_BUTTON, {200.0f, BUTTON_ROW_Y},
-                                 POSITIVE, WHITE, TextManager::Get(PopupYesNo::YES_KEY), 56);
+                                 POSITIVE, WHITE, PopupYesNo::YES_KEY, 56);
     popup->m_confirm = yes.label;
     popup->m_cancel = no.label;
     popup->m_yesButton = yes.button->GetGameObject();
@@ -281,25 +284,23 @@ GameObject* BuildPopupYesNo() {
 
 GameObject* BuildPopupNoConnection() {
     PopupFrame frame =
-        MakePopupFrame("PopUpNoConnection", 760.0f, TextManager::Get("PopupNoConnection.Title"),
-                       TextManager::Get("PopupNoConnection.Body"));
+        MakePopupFrame("PopUpNoConnection", 760.0f, "PopupNoConnection.Title", "PopupNoConnection.Body");
     auto* popup = frame.root->AddComponent<PopupNoConnection>();
-    popup->m_bodyText = frame.body;
+    popup->m_bodyTextUILookup = frame.body->GetComponent<UITextLookup>();
     ButtonParts ok = MakeButton("OkButton", frame.card, CARD_BOTTOM, WIDE_BUTTON, {0.0f, BUTTON_ROW_Y},
-                                ACTION, WHITE, TextManager::Get("PopupNoConnection.Ok"), 56);
+                                ACTION, WHITE, "PopupNoConnection.Ok", 56);
     Bind(ok.button, popup, &PopupNoConnection::OnClosePressed);
     AnimatePopupCard(frame.root, frame.card);
     return frame.root;
 }
 
 GameObject* BuildPopupPausedAfterSoftReset() {
-    PopupFrame frame = MakePopupFrame("PopupPausedAfterSoftReset", 700.0f,
-                                      TextManager::Get("PopupPausedAfterSoftReset.Title"),
-                                      TextManager::Get("PopupPausedAfterSoftReset.Body"));
+    PopupFrame frame = MakePopupFrame("PopupPausedAfterSoftReset", 700.0f, "PopupPausedAfterSoftReset.Title",
+                                      "PopupPausedAfterSoftReset.Body");
     auto* popup = frame.root->AddComponent<PopupPausedAfterSoftReset>();
     ButtonParts resume =
         MakeButton("ContinueButton", frame.card, CARD_BOTTOM, WIDE_BUTTON, {0.0f, BUTTON_ROW_Y}, POSITIVE,
-                   WHITE, TextManager::Get("PopupPausedAfterSoftReset.Continue"), 56);
+                   WHITE, "PopupPausedAfterSoftReset.Continue", 56);
     Bind(resume.button, popup, &PopupPausedAfterSoftReset::OnClosePressed);
     AnimatePopupCard(frame.root, frame.card);
     return frame.root;
@@ -311,7 +312,7 @@ GameObject* BuildGodMessagePopup() {
     popup->m_title = frame.title;
     popup->m_body = frame.body;
     ButtonParts ok = MakeButton("OkButton", frame.card, CARD_BOTTOM, WIDE_BUTTON, {0.0f, BUTTON_ROW_Y},
-                                ACTION, WHITE, TextManager::Get("GodMessagePopup.Ok"), 56);
+                                ACTION, WHITE, "GodMessagePopup.Ok", 56);
     Engine::Ref<UI::Popups::GodMessagePopup> ref(popup);
     ok.button->OnClick().AddListener([ref] {
         if (auto* live = ref.Get()) {
@@ -324,12 +325,10 @@ GameObject* BuildGodMessagePopup() {
 
 GameObject* BuildForceUpgradePopup() {
     PopupFrame frame =
-        MakePopupFrame("ForceUpgradePopup", 760.0f, TextManager::Get("PopupForceUpgrade.Title"),
-                       TextManager::Get("PopupForceUpgrade.Body"));
+        MakePopupFrame("ForceUpgradePopup", 760.0f, "PopupForceUpgrade.Title", "PopupForceUpgrade.Body");
     auto* popup = frame.root->AddComponent<UI::Popups::PopupForceUpgrade>();
-    ButtonParts update =
-        MakeButton("UpdateButton", frame.card, CARD_BOTTOM, WIDE_BUTTON, {0.0f, BUTTON_ROW_Y}, ACTION, WHITE,
-                   TextManager::Get("PopupForceUpgrade.Update"), 56);
+    ButtonParts update = MakeButton("UpdateButton", frame.card, CARD_BOTTOM, WIDE_BUTTON,
+                                    {0.0f, BUTTON_ROW_Y}, ACTION, WHITE, "PopupForceUpgrade.Update", 56);
     Bind(update.button, popup, &UI::Popups::PopupForceUpgrade::OnUpgradePressed);
     AnimatePopupCard(frame.root, frame.card);
     return frame.root;

@@ -13,7 +13,8 @@ namespace {
 Canvas* ParentCanvas(const GameObject* object) {
     for (const GameObject* o = object != nullptr ? object->GetParent() : nullptr; o != nullptr;
          o = o->GetParent()) {
-        if (Canvas* canvas = o->GetComponent<Canvas>(); canvas != nullptr && canvas->IsEnabled()) {
+        // A disabled canvas still owns what is below it (and hides it), so it counts.
+        if (Canvas* canvas = o->GetComponent<Canvas>()) {
             return canvas;
         }
     }

@@ -29,7 +29,7 @@ public:
     bool GetOverrideSorting() const { return m_overrideSorting; }
     void SetOverrideSorting(bool value) { m_overrideSorting = value; }
 
-    // No enabled canvas above this one.
+    // No canvas above this one. A disabled canvas hides everything below it, nested canvases too.
     bool IsRootCanvas() const;
     // The root canvas this one belongs to (itself for a root).
     Canvas* GetRootCanvas();

@@ -29,7 +29,12 @@ void Graphic::SetTint(const ColorF& tint) {
 }
 
 RectTransform* Graphic::GetRectTransform() const {
-    return GetGameObject() != nullptr ? GetGameObject()->GetComponent<RectTransform>() : nullptr;
+    if (RectTransform* cached = m_rect.Get()) {
+        return cached;
+    }
+    RectTransform* found = GetGameObject() != nullptr ? GetGameObject()->GetComponent<RectTransform>() : nullptr;
+    m_rect = found;
+    return found;
 }
 
 Canvas* Graphic::GetCanvas() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "engine/Ref.h"
 #include "engine/render/Rect.h"
 #include "engine/ui/ColorF.h"
 #include "engine/ui/Vector2.h"
@@ -76,6 +77,7 @@ protected:
     void ClearVerticesDirty() { m_verticesDirty = false; }
 
 private:
+    mutable Ref<RectTransform> m_rect;
     ColorF m_color;
     ColorF m_tint;
     bool m_raycastTarget = true;

@@ -194,7 +194,16 @@ float RectTransform::GetLossyScale() const {
 RectTransform* RectTransform::GetParentRect() const {
     const GameObject* object = GetGameObject();
     const GameObject* parent = object != nullptr ? object->GetParent() : nullptr;
-    return parent != nullptr ? parent->GetComponent<RectTransform>() : nullptr;
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    // Every query walks up through here, so the search of the parent's components is cached.
+    if (RectTransform* cached = m_parentRect.Get(); cached != nullptr && cached->GetGameObject() == parent) {
+        return cached;
+    }
+    RectTransform* found = parent->GetComponent<RectTransform>();
+    m_parentRect = found;
+    return found;
 }
 
 void RectTransform::SetRootFrame(const Matrix2D& frame) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Ref.h"
 #include "engine/render/Rect.h"
 #include "engine/ui/Matrix2D.h"
 #include "engine/ui/Vector2.h"
@@ -118,6 +119,8 @@ private:
     float m_localRotation = 0.0f;
     Matrix2D m_rootFrame;
 
+    // The parent's rectangle as last found; trusted only while alive and still on the parent object.
+    mutable Ref<RectTransform> m_parentRect;
     // Cached world state.
     mutable bool m_dirty = true;
     mutable uint64_t m_version = 0;

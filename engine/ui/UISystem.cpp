@@ -55,6 +55,15 @@ Canvas* EnabledCanvas(const GameObject* object) {
     return canvas != nullptr && canvas->IsEnabled() ? canvas : nullptr;
 }
 
+// Not drawn, hit or laid out: inactive, or under a disabled canvas.
+bool IsHidden(const GameObject* object) {
+    if (!object->IsActiveInHierarchy()) {
+        return true;
+    }
+    const Canvas* canvas = object->GetComponent<Canvas>();
+    return canvas != nullptr && !canvas->IsEnabled();
+}
+
 // A nested canvas that sorts on its own: drawn and hit in its own turn, not in its parent's walk.
 bool IsSeparateCanvas(const GameObject* object) {
     const Canvas* canvas = EnabledCanvas(object);
@@ -62,7 +71,7 @@ bool IsSeparateCanvas(const GameObject* object) {
 }
 
 void CollectCanvases(GameObject* object, std::vector<Canvas*>& out) {
-    if (!object->IsActiveInHierarchy()) {
+    if (IsHidden(object)) {
         return;
     }
     if (Canvas* canvas = EnabledCanvas(object); canvas != nullptr && canvas->IsSortingRoot()) {
@@ -94,7 +103,7 @@ std::vector<Canvas*>& SortingRoots() {
 }
 
 void LayoutTree(GameObject* object) {
-    if (!object->IsActiveInHierarchy()) {
+    if (IsHidden(object)) {
         return;
     }
     const std::size_t components = object->ComponentCount();
@@ -114,7 +123,7 @@ void LayoutTree(GameObject* object) {
 }
 
 void DrawTree(GameObject* object, bool start, float alpha, UIDrawContext& context) {
-    if (!object->IsActiveInHierarchy() || (!start && IsSeparateCanvas(object))) {
+    if (IsHidden(object) || (!start && IsSeparateCanvas(object))) {
         return;
     }
     const std::size_t components = object->ComponentCount();
@@ -155,7 +164,7 @@ void DrawTree(GameObject* object, bool start, float alpha, UIDrawContext& contex
 
 void HitTree(GameObject* object, bool start, Vector2 point, bool blocks, bool clipped, Rect clip,
              Graphic*& hit) {
-    if (!object->IsActiveInHierarchy() || (!start && IsSeparateCanvas(object))) {
+    if (IsHidden(object) || (!start && IsSeparateCanvas(object))) {
         return;
     }
     const std::size_t components = object->ComponentCount();

@@ -100,6 +100,11 @@ TEST(PointerRoutingTest, CanvasGroupsAndSortingOrdersDecideWhatIsHit) {
     EXPECT_EQ(HitAt({200, 200}), back->GetGameObject());
     popup->SetSortingOrder(-5);
     EXPECT_EQ(HitAt({200, 200}), panel->GetGameObject());
+
+    // A disabled canvas hides everything below it, nested canvases included.
+    scene.canvas->SetEnabled(false);
+    EXPECT_EQ(HitAt({200, 200}), nullptr);
+    EXPECT_EQ(HitAt({400, 400}), nullptr);
 }
 
 TEST(PointerRoutingTest, ButtonsClickOnReleaseOverThemWhileInteractable) {

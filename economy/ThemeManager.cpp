@@ -1,0 +1,229 @@
+#include "economy/ThemeManager.h"
+
+#include "backend/JSON.h"
+#include "backend/JsonValue.h"
+#include "core/SaveDataManager.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/storage/KeyValueStore.h"
+
+#include <charconv>
+
+using Core::Utils::SaveDataManager;
+
+namespace {
+
+// "#RRGGBB" or "#RRGGBBAA"; white for anything else.
+Engine::ColorF ReadColour(const JsonValue& value) {
+    const std::string& text = value.AsString();
+    if (text.size() != 7 && text.size() != 9) {
+        return {};
+    }
+    if (text[0] != '#') {
+        return {};
+    }
+    uint32_t rgba = 0;
+    const auto [end, error] = std::from_chars(text.data() + 1, text.data() + text.size(), rgba, 16);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return {};
+    }
+    if (text.size() == 7) {
+        rgba = (rgba << 8) | 0xFFu;
+    }
+    return Engine::ColorF::FromRgba(rgba);
+}
+
+std::vector<Engine::ColorF> ReadColours(const JsonValue& value) {
+    std::vector<Engine::ColorF> colours;
+    if (const JsonList* list = value.AsList()) {
+        for (const JsonValue& item : *list) {
+            colours.push_back(ReadColour(item));
+        }
+    }
+    return colours;
+}
+
+std::shared_ptr<ShopDiceSkin> ReadSkin(const JsonTable& table) {
+    auto skin = std::make_shared<ShopDiceSkin>();
+    skin->name = table.Get("name").AsString();
+    skin->sprite = table.Get("sprite").AsString();
+    skin->defaultTitle = table.Get("defaultTitle").AsString();
+    skin->dicePrefab = table.Get("dicePrefab").AsString();
+    skin->primaryShapeColours = ReadColours(table.Get("primaryShapeColours"));
+    skin->secondaryShapeColours = ReadColours(table.Get("secondaryShapeColours"));
+    skin->pipColour = ReadColour(table.Get("pipColour"));
+    skin->url = table.Get("url").AsString();
+    if (const JsonList* data = table.Get("facebookData").AsList()) {
+        for (const JsonValue& item : *data) {
+            skin->facebookData.push_back(item.AsString());
+        }
+    }
+    skin->challengeCount = table.Get("challengeCount").AsInt();
+    skin->pointCount = table.Get("pointCount").AsInt();
+    skin->starCount = table.Get("starCount").AsInt();
+    skin->unlockDescription = table.Get("unlockDescription").AsString();
+    skin->isRateUs = table.Get("isRateUs").AsBool();
+    skin->isExpert = table.Get("isExpert").AsBool();
+    skin->isNoAds = table.Get("isNoAds").AsBool();
+    skin->isDefault = table.Get("isDefault").AsBool();
+    skin->isFree = table.Get("isFree").AsBool();
+    skin->adminIDKey = table.Get("adminIDKey").AsString();
+    return skin;
+}
+
+std::shared_ptr<Theme> ReadTheme(const JsonTable& table) {
+    auto theme = std::make_shared<Theme>();
+    theme->name = table.Get("name").AsString();
+    theme->gridPrefab = table.Get("gridPrefab").AsString();
+    const std::vector<Engine::ColorF> bubbles = ReadColours(table.Get("scoreBubbleColours"));
+    for (std::size_t i = 0; i < bubbles.size() && i < theme->scoreBubbleColours.colours.size(); ++i) {
+        theme->scoreBubbleColours.colours[i] = bubbles[i];
+    }
+    theme->backgroundSprite = table.Get("backgroundSprite").AsString();
+    theme->backgroundTint = ReadColour(table.Get("backgroundTint"));
+    theme->cellColour = ReadColour(table.Get("cellColour"));
+    theme->cellShadowColour = ReadColour(table.Get("cellShadowColour"));
+    theme->boardColour = ReadColour(table.Get("boardColour"));
+    theme->isLocked = table.Get("isLocked").AsBool();
+    theme->isExpert = table.Get("isExpert").AsBool();
+    return theme;
+}
+
+JsonValue ReadDocument(const char* path) {
+    const std::optional<std::string> text = Engine::Resources::LoadText(path);
+    if (!text) {
+        Engine::Log::Error(std::string("ThemeManager: missing ") + path);
+        return {};
+    }
+    return JSON::JsonDecode(*text);
+}
+
+} // namespace
+
+void ThemeManager::Init() {
+    LoadSkins();
+    LoadThemes();
+    for (const auto& skin : m_shopDiceSkins) {
+        m_skinDict.emplace(skin->name, skin);
+    }
+    ConvertLegacySkinIndex();
+}
+
+void ThemeManager::LoadSkins() {
+    const JsonValue document = ReadDocument(DICE_SKINS_PATH);
+    if (const JsonList* skins = document.Get("shopDiceSkins").AsList()) {
+        for (const JsonValue& item : *skins) {
+            if (const JsonTable* table = item.AsTable()) {
+                m_shopDiceSkins.push_back(ReadSkin(*table));
+            }
+        }
+    }
+    // The old index counted skins in another order; the list names them.
+    if (const JsonList* legacy = document.Get("legacyDiceSkins").AsList()) {
+        for (const JsonValue& item : *legacy) {
+            for (const auto& skin : m_shopDiceSkins) {
+                if (skin->name == item.AsString()) {
+                    m_legacyDiceSkins.push_back(skin);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void ThemeManager::LoadThemes() {
+    const JsonValue document = ReadDocument(THEMES_PATH);
+    if (const JsonList* themes = document.Get("themes").AsList()) {
+        for (const JsonValue& item : *themes) {
+            if (const JsonTable* table = item.AsTable()) {
+                m_themes.push_back(ReadTheme(*table));
+            }
+        }
+    }
+}
+
+void ThemeManager::ConvertLegacySkinIndex() {
+    SaveDataManager* save = SaveDataManager::Instance();
+    if (!SaveDataManager::GetString(SELECTED_SKIN_ID_KEY, "").empty()) {
+        return;
+    }
+    int index = SaveDataManager::GetInt(SELECTED_SKIN_KEY, -1);
+    if (index == -1) {
+        index = save != nullptr && save->GetStore() != nullptr
+                    ? save->GetStore()->GetStorage().GetInt(SELECTED_SKIN_KEY, 0)
+                    : 0;
+    }
+    if (index >= 0 && static_cast<std::size_t>(index) < m_legacyDiceSkins.size()) {
+        SaveDataManager::SetString(SELECTED_SKIN_ID_KEY,
+                                   m_legacyDiceSkins[static_cast<std::size_t>(index)]->name);
+    }
+}
+
+std::shared_ptr<ShopDiceSkin> ThemeManager::GetCurrentDiceSkin() const {
+    return GetDiceSkinFromID(SaveDataManager::GetString(SELECTED_SKIN_ID_KEY, ""));
+}
+
+std::shared_ptr<ShopDiceSkin> ThemeManager::GetCurrentDiceSkinOrDefault() const {
+    if (auto skin = GetCurrentDiceSkin()) {
+        return skin;
+    }
+    for (const auto& skin : m_shopDiceSkins) {
+        if (skin->isDefault) {
+            return skin;
+        }
+    }
+    return m_shopDiceSkins.empty() ? nullptr : m_shopDiceSkins.front();
+}
+
+void ThemeManager::SetCurrentDiceSkin(const ShopDiceSkin& skin) {
+    SaveDataManager::SetString(SELECTED_SKIN_ID_KEY, skin.name);
+}
+
+void ThemeManager::SetCurrentDiceSkin(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < m_shopDiceSkins.size()) {
+        SetCurrentDiceSkin(*m_shopDiceSkins[static_cast<std::size_t>(index)]);
+    }
+}
+
+bool ThemeManager::HasEquippedDiceSkin(const ShopDiceSkin* skin) const {
+    return skin != nullptr && GetCurrentDiceSkin().get() == skin;
+}
+
+std::shared_ptr<ShopDiceSkin> ThemeManager::GetDiceSkinFromID(std::string_view assetName) const {
+    const auto found = m_skinDict.find(assetName);
+    return found != m_skinDict.end() ? found->second : nullptr;
+}
+
+std::shared_ptr<Theme> ThemeManager::GetCurrentTheme() const {
+    if (m_themes.empty()) {
+        return nullptr;
+    }
+    const int index = SaveDataManager::GetInt(SELECTED_THEME_KEY, NORMAL_THEME);
+    if (index < 0 || static_cast<std::size_t>(index) >= m_themes.size()) {
+        return m_themes.front();
+    }
+    return m_themes[static_cast<std::size_t>(index)];
+}
+
+BubbleColours ThemeManager::GetBubbleColours() const {
+    const auto theme = GetCurrentTheme();
+    return theme ? theme->scoreBubbleColours : BubbleColours();
+}
+
+std::string ThemeManager::GetGridPiecePrefab() const {
+    const auto theme = GetCurrentTheme();
+    return theme ? theme->gridPrefab : std::string();
+}
+
+std::shared_ptr<Theme> ThemeManager::GetThemeFromGridPrefab(std::string_view path) const {
+    for (const auto& theme : m_themes) {
+        if (theme->gridPrefab == path) {
+            return theme;
+        }
+    }
+    return nullptr;
+}
+
+void ThemeManager::SetExpertMode(bool on) {
+    SaveDataManager::SetInt(SELECTED_THEME_KEY, on ? EXPERT_THEME : NORMAL_THEME);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/SingletonBehaviour.h"
+#include "economy/ShopDiceSkin.h"
+#include "economy/Theme.h"
+#include "gameplay/BubbleColours.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How the game looks for this player: the selected dice skin and board theme. The skins and themes are
+// authored data shipped with the game.
+class ThemeManager : public Core::Utils::SingletonBehaviour<ThemeManager> {
+public:
+    static constexpr const char* SELECTED_SKIN_ID_KEY = "selected_skin_id";
+    static constexpr const char* SELECTED_SKIN_KEY = "selected_skin";
+    static constexpr const char* SELECTED_THEME_KEY = "selected_theme";
+    static constexpr const char* DICE_SKINS_PATH = "skins/dice_skins";
+    static constexpr const char* THEMES_PATH = "themes/themes";
+    static constexpr int NORMAL_THEME = 0;
+    static constexpr int EXPERT_THEME = 1;
+
+    static ThemeManager* Instance() { return SingletonBehaviour::Instance(); }
+
+    const std::vector<std::shared_ptr<ShopDiceSkin>>& GetShopDiceSkins() const { return m_shopDiceSkins; }
+    const std::vector<std::shared_ptr<Theme>>& GetThemes() const { return m_themes; }
+
+    // The skin named by the stored selection; null when no skin has that name.
+    std::shared_ptr<ShopDiceSkin> GetCurrentDiceSkin() const;
+    // The selected skin, else the default one, so that dice can always be built; null only without
+    // any skin.
+    std::shared_ptr<ShopDiceSkin> GetCurrentDiceSkinOrDefault() const;
+    void SetCurrentDiceSkin(const ShopDiceSkin& skin);
+    // An index into the collection; one outside it changes nothing.
+    void SetCurrentDiceSkin(int index);
+    bool HasEquippedDiceSkin(const ShopDiceSkin* skin) const;
+    std::shared_ptr<ShopDiceSkin> GetDiceSkinFromID(std::string_view assetName) const;
+
+    // The theme at the stored index; the normal board when the index names none, null without themes.
+    std::shared_ptr<Theme> GetCurrentTheme() const;
+    BubbleColours GetBubbleColours() const;
+    std::string GetGridPiecePrefab() const;
+    // The theme whose cell template is that path, or null.
+    std::shared_ptr<Theme> GetThemeFromGridPrefab(std::string_view path) const;
+    void SetExpertMode(bool on);
+
+protected:
+    void Init() override;
+
+private:
+    void LoadSkins();
+    void LoadThemes();
+    void ConvertLegacySkinIndex();
+
+    std::vector<std::shared_ptr<ShopDiceSkin>> m_shopDiceSkins;
+    std::vector<std::shared_ptr<ShopDiceSkin>> m_legacyDiceSkins;
+    std::vector<std::shared_ptr<Theme>> m_themes;
+    std::map<std::string, std::shared_ptr<ShopDiceSkin>, std::less<>> m_skinDict;
+};

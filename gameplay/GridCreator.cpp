@@ -1,0 +1,383 @@
+#include "gameplay/GridCreator.h"
+
+#include "economy/ThemeManager.h"
+#include "engine/EndOfFrame.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/NextFrame.h"
+#include "engine/Resources.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "gameplay/Counter.h"
+#include "gameplay/Dice.h"
+#include "gameplay/DiceGroupTray.h"
+#include "gameplay/Effect.h"
+#include "gameplay/FTUE.h"
+#include "gameplay/GameplayEvents.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/ScoreBar.h"
+
+#include <algorithm>
+
+namespace {
+
+// The component of type T on a new instance of the template, or on a plain stand-in object when the
+// template is missing, so that a board can always be played.
+template <class T>
+T* InstantiateWith(const std::string& path, Engine::GameObject* parent, const char* fallbackName) {
+    if (!path.empty() && Engine::Resources::HasTemplate(path)) {
+        if (Engine::GameObject* object = Engine::Resources::Instantiate(path, parent)) {
+            if (T* component = object->GetComponent<T>()) {
+                return component;
+            }
+            Engine::Log::Error("GridCreator: template " + path + " has no " + fallbackName);
+            Engine::Object::DestroyImmediate(object);
+        }
+    } else {
+        Engine::Log::Error("GridCreator: no template " + path);
+    }
+    Engine::RectTransform* rect = Engine::RectTransform::Create(fallbackName, parent);
+    return rect->GetGameObject()->AddComponent<T>();
+}
+
+} // namespace
+
+void GridCreator::SetGridContainer(Engine::GridLayoutGroup* container) {
+    m_gridContainer = container;
+}
+
+void GridCreator::SetCounterPrefabs(std::string column, std::string row) {
+    m_colCounterPrefab = std::move(column);
+    m_rowCounterPrefab = std::move(row);
+}
+
+void GridCreator::SetTray(DiceGroupTray* tray) {
+    m_tray = tray;
+}
+
+void GridCreator::SetFTUE(FTUE* ftue) {
+    m_ftue = ftue;
+}
+
+void GridCreator::SetScoreBar(ScoreBar* scoreBar) {
+    m_scoreBar = scoreBar;
+}
+
+DiceGroupTray* GridCreator::GetTray() const {
+    return m_tray.Get();
+}
+
+Engine::GridLayoutGroup* GridCreator::GetLayoutGroup() const {
+    return m_gridContainer.Get();
+}
+
+Engine::Vector2 GridCreator::GetCellSize() const {
+    const Engine::GridLayoutGroup* layout = m_gridContainer.Get();
+    return layout != nullptr ? layout->GetCellSize() : Engine::Vector2{100.0f, 100.0f};
+}
+
+Engine::Vector2 GridCreator::GetSpacing() const {
+    const Engine::GridLayoutGroup* layout = m_gridContainer.Get();
+    return layout != nullptr ? layout->GetSpacing() : Engine::Vector2::Zero();
+}
+
+void GridCreator::OnCreated() {
+    BaseBehaviour::OnCreated();
+    if (!m_gridContainer) {
+        m_gridContainer = GetGameObject()->AddComponent<Engine::GridLayoutGroup>();
+    }
+    GameplayEvents::TurnStarted.Subscribe<&GridCreator::HandleTurnStart>(this);
+    GameplayEvents::GridHasChanged.Subscribe<&GridCreator::HandleGridHasChanged>(this);
+    GameplayEvents::Restart.Subscribe<&GridCreator::HandleRestart>(this);
+    GridPiece::ResetDiceOnGrid();
+    Dice::ResetDiceAnimating();
+    GenerateGrid();
+}
+
+void GridCreator::OnDestroyed() {
+    GameplayEvents::TurnStarted.Unsubscribe<&GridCreator::HandleTurnStart>(this);
+    GameplayEvents::GridHasChanged.Unsubscribe<&GridCreator::HandleGridHasChanged>(this);
+    GameplayEvents::Restart.Unsubscribe<&GridCreator::HandleRestart>(this);
+    BaseBehaviour::OnDestroyed();
+}
+
+bool GridCreator::IsGridSizeValid(int width, int height) {
+    return width >= 1 && width <= MAX_GRID_SIZE && height >= 1 && height <= MAX_GRID_SIZE;
+}
+
+void GridCreator::DestroyCells() {
+    for (Row& row : m_grid) {
+        for (Engine::Ref<GridPiece>& cell : row) {
+            if (GridPiece* piece = cell.Get()) {
+                // At once: the old cells and counters must not hear the new board's first broadcast.
+                Engine::Object::DestroyImmediate(piece->GetGameObject());
+            }
+        }
+    }
+    m_grid.clear();
+}
+
+void GridCreator::GenerateGrid() {
+    DestroyCells();
+    m_animatingEffects.clear();
+    m_isFinishedEffects = true;
+
+    LevelManager* levels = LevelManager::Instance();
+    const auto level = levels != nullptr ? levels->GetCurrentLevel() : nullptr;
+    if (!level) {
+        Engine::Log::Error("GridCreator: no settings for level " +
+                           std::to_string(levels != nullptr ? levels->GetLevelNumber() : 0));
+        return;
+    }
+    if (!IsGridSizeValid(level->gridWidth, level->gridHeight)) {
+        Engine::Log::Error("GridCreator: level " + std::to_string(level->levelNumber) + " has a board of " +
+                           std::to_string(level->gridWidth) + " x " + std::to_string(level->gridHeight));
+        return;
+    }
+    m_gridWidth = level->gridWidth;
+    m_gridHeight = level->gridHeight;
+    ThemeManager* themes = ThemeManager::Instance();
+    m_gridPiecePrefab = themes != nullptr ? themes->GetGridPiecePrefab() : std::string();
+
+    Engine::GridLayoutGroup* layout = m_gridContainer.Get();
+    if (layout == nullptr) {
+        Engine::Log::Error("GridCreator: no layout group for the cells");
+        return;
+    }
+    Engine::GameObject* parent = layout->GetGameObject();
+
+    m_grid.assign(static_cast<std::size_t>(m_gridHeight), Row(static_cast<std::size_t>(m_gridWidth)));
+    for (int i = 0; i < m_gridHeight; ++i) {
+        for (int j = 0; j < m_gridWidth; ++j) {
+            GridPiece* cell = InstantiateWith<GridPiece>(m_gridPiecePrefab, parent, "GridPiece");
+            cell->GetGameObject()->SetName("GridPiece" + std::to_string(i) + "_" + std::to_string(j));
+            cell->SetGridCreator(this);
+            m_grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = cell;
+            if (i == 0 && j == 0) {
+                layout->SetCellSize(Engine::RectTransform::Of(cell->GetGameObject())->GetSize());
+            }
+            if (i == 0) {
+                InstantiateWith<Counter>(m_colCounterPrefab, cell->GetGameObject(), "ColumnCounter")
+                    ->Configure(Counter::Axis::COLUMN, cell);
+            }
+            if (j == m_gridWidth - 1) {
+                InstantiateWith<Counter>(m_rowCounterPrefab, cell->GetGameObject(), "RowCounter")
+                    ->Configure(Counter::Axis::ROW, cell);
+            }
+        }
+    }
+
+    const Engine::Vector2 cellSize = layout->GetCellSize();
+    const Engine::Vector2 spacing = layout->GetSpacing();
+    layout->SetConstraint(Engine::GridLayoutGroup::Constraint::FIXED_COLUMN_COUNT);
+    layout->SetConstraintCount(m_gridWidth);
+    const Engine::LayoutGroup::Padding& padding = layout->GetPadding();
+    layout->GetRectTransform()->SetSizeDelta(
+        {cellSize.x * static_cast<float>(m_gridWidth) + spacing.x * static_cast<float>(m_gridWidth - 1) +
+             padding.left + padding.right,
+         cellSize.y * static_cast<float>(m_gridHeight) + spacing.y * static_cast<float>(m_gridHeight - 1) +
+             padding.top + padding.bottom});
+    // The drop test reads the cells' places at once, before the next layout pass.
+    layout->ApplyLayout();
+
+    const auto& gridData = level->gridData;
+    for (int i = 0; i < m_gridHeight; ++i) {
+        for (int j = 0; j < m_gridWidth; ++j) {
+            GridPiece* cell = GetGridPiece(i, j);
+            const int index = i * m_gridWidth + j;
+            if (gridData) {
+                for (const auto& entry : *gridData) {
+                    if (!entry || entry->index != index) {
+                        continue;
+                    }
+                    const auto blockTemplate = levels->GetBlockTemplateInfo(entry->type.value_or(""));
+                    if (blockTemplate && cell->Initialize(this, blockTemplate, index)) {
+                        if (FTUE* ftue = m_ftue.Get()) {
+                            ftue->CheckSeenBlockType(cell);
+                        }
+                    } else {
+                        // An unknown cell type stays a plain cell.
+                        cell->SetGridIndex(index);
+                        if (FTUE* ftue = m_ftue.Get()) {
+                            ftue->ShowUpgradeMessage();
+                        }
+                    }
+                }
+            }
+            if (i > 0) {
+                cell->SetNeighbour(GridPiece::Direction::UP, GetGridPiece(i - 1, j));
+            }
+            if (i < m_gridHeight - 1) {
+                cell->SetNeighbour(GridPiece::Direction::DOWN, GetGridPiece(i + 1, j));
+            }
+            if (j > 0) {
+                cell->SetNeighbour(GridPiece::Direction::LEFT, GetGridPiece(i, j - 1));
+            }
+            if (j < m_gridWidth - 1) {
+                cell->SetNeighbour(GridPiece::Direction::RIGHT, GetGridPiece(i, j + 1));
+            }
+        }
+    }
+    GameplayEvents::SendGridHasChangedEvent();
+}
+
+void GridCreator::ReloadGrid() {
+    GenerateGrid();
+    GameplayEvents::SendRestartEvent();
+}
+
+GridPiece* GridCreator::GetGridPiece(int row, int column) const {
+    if (row < 0 || column < 0 || static_cast<std::size_t>(row) >= m_grid.size()) {
+        return nullptr;
+    }
+    const Row& cells = m_grid[static_cast<std::size_t>(row)];
+    return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)].Get()
+                                                           : nullptr;
+}
+
+GridPiece* GridCreator::IsPointOverGridPiece(Engine::Vector2 point) const {
+    for (const Row& row : m_grid) {
+        for (const Engine::Ref<GridPiece>& ref : row) {
+            GridPiece* cell = ref.Get();
+            if (cell == nullptr || !cell->IsEmpty() || cell->IsBusy()) {
+                continue;
+            }
+            const Engine::RectTransform* rect = cell->GetGameObject()->GetComponent<Engine::RectTransform>();
+            if (rect != nullptr && rect->ContainsScreenPoint(point)) {
+                return cell;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool GridCreator::CheckFit(const DiceGroup::PopulatedSpaces& populatedSpaces, int i, int j) const {
+    const auto emptyAt = [this](int row, int column) {
+        const GridPiece* cell = GetGridPiece(row, column);
+        return cell != nullptr && cell->IsEmpty();
+    };
+    if (populatedSpaces.left && !emptyAt(i, j - 1)) {
+        return false;
+    }
+    if (populatedSpaces.right && !emptyAt(i, j + 1)) {
+        return false;
+    }
+    if (populatedSpaces.up && !emptyAt(i - 1, j)) {
+        return false;
+    }
+    if (populatedSpaces.down && !emptyAt(i + 1, j)) {
+        return false;
+    }
+    return true;
+}
+
+void GridCreator::ClearGrid() {
+    for (Row& row : m_grid) {
+        for (Engine::Ref<GridPiece>& cell : row) {
+            if (GridPiece* piece = cell.Get()) {
+                piece->DestroyDice();
+            }
+        }
+    }
+}
+
+void GridCreator::DisableGrid(bool disabled) {
+    for (Row& row : m_grid) {
+        for (Engine::Ref<GridPiece>& cell : row) {
+            if (GridPiece* piece = cell.Get()) {
+                piece->SetBusy(disabled);
+            }
+        }
+    }
+}
+
+void GridCreator::SetGridPieceBusy(bool busy, int x, int y) {
+    if (GridPiece* cell = GetGridPiece(y, x)) {
+        cell->SetBusy(busy);
+    }
+}
+
+void GridCreator::HandleTurnStart() {
+    if (IsActiveAndEnabled()) {
+        StartRoutine(TurnRoutine());
+    }
+}
+
+void GridCreator::HandleRestart() {
+    m_score = 0;
+    ClearGrid();
+    Dice::ResetDiceAnimating();
+    GameplayEvents::SendGridHasChangedEvent();
+}
+
+void GridCreator::HandleGridHasChanged() {
+    m_isFinishedEffects = m_animatingEffects.empty();
+}
+
+bool GridCreator::IsBoardBusy() {
+    return IsCentreBombAnimating() || Counter::IsAnimating() || Dice::IsAnimating() || FTUE::FreezeGameplay();
+}
+
+void GridCreator::ApplySpecialGridPieces() {
+    for (Row& row : m_grid) {
+        for (Engine::Ref<GridPiece>& ref : row) {
+            GridPiece* cell = ref.Get();
+            Effect* effect = cell != nullptr ? cell->GetEffect() : nullptr;
+            if (effect == nullptr || cell->GetDice() == nullptr) {
+                continue;
+            }
+            effect->TryBegin();
+            if (effect->IsActive() && std::find(m_animatingEffects.begin(), m_animatingEffects.end(), ref) ==
+                                          m_animatingEffects.end()) {
+                m_animatingEffects.push_back(ref);
+                m_isFinishedEffects = false;
+            }
+        }
+    }
+}
+
+Engine::Routine GridCreator::WaitForEffects() {
+    while (!m_isFinishedEffects) {
+        co_await Engine::EndOfFrame{};
+        m_isFinishedEffects =
+            std::none_of(m_animatingEffects.begin(), m_animatingEffects.end(), [](const auto& ref) {
+                const GridPiece* cell = ref.Get();
+                return cell != nullptr && cell->GetEffect() != nullptr && cell->GetEffect()->IsActive();
+            });
+        if (m_isFinishedEffects) {
+            m_animatingEffects.clear();
+        }
+    }
+}
+
+Engine::Routine GridCreator::WaitForScore() {
+    while (IsBoardBusy() || ScoreBar::IsAnimating()) {
+        co_await Engine::NextFrame{};
+    }
+}
+
+Engine::Routine GridCreator::TurnRoutine() {
+    co_await Engine::NextFrame{};
+    m_isFinishedEffects = false;
+    ApplySpecialGridPieces();
+    if (DiceGroupTray* tray = m_tray.Get()) {
+        tray->DisableAllGroups(true);
+    }
+    while (IsBoardBusy() || !m_isFinishedEffects) {
+        while (!m_isFinishedEffects) {
+            co_await WaitForEffects();
+            ApplySpecialGridPieces();
+        }
+        GameplayEvents::SendGridHasChangedEvent();
+        co_await WaitForScore();
+        ApplySpecialGridPieces();
+    }
+    GameplayEvents::SendStartProcessCombosEvent();
+    while (ScoreBar::IsAnimating()) {
+        co_await Engine::NextFrame{};
+    }
+    if (DiceGroupTray* tray = m_tray.Get()) {
+        tray->DisableAllGroups(false);
+        tray->SpawnDiceGroups(false);
+    }
+}

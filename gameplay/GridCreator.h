@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/BaseBehaviour.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "engine/ui/Vector2.h"
+#include "gameplay/DiceGroup.h"
+#include "gameplay/GridPiece.h"
+
+#include <string>
+#include <vector>
+
+namespace Engine {
+class GridLayoutGroup;
+class RectTransform;
+} // namespace Engine
+class DiceGroupTray;
+class FTUE;
+class ScoreBar;
+
+// The board of the gameplay screen: a cell per row and column of the current level, a line counter
+// per row and per column, and the turn that follows every drop.
+class GridCreator : public Core::Utils::BaseBehaviour {
+public:
+    static constexpr const char* UNDO_MOVE_SFX = "UndoMove";
+    // A level outside this size in either direction is not built.
+    static constexpr int MAX_GRID_SIZE = 12;
+
+    using Row = std::vector<Engine::Ref<GridPiece>>;
+    using Grid = std::vector<Row>;
+
+    // Scene references, set by the template that makes the board.
+    // The layout group that places the cells; one is added to the board's own object when none is set.
+    void SetGridContainer(Engine::GridLayoutGroup* container);
+    void SetCounterPrefabs(std::string column, std::string row);
+    void SetTray(DiceGroupTray* tray);
+    void SetFTUE(FTUE* ftue);
+    void SetScoreBar(ScoreBar* scoreBar);
+
+    // Builds the board of the current level; a level without a valid size leaves the board empty.
+    void GenerateGrid();
+    void ReloadGrid();
+
+    DiceGroupTray* GetTray() const;
+    const Grid& GetGrid() const { return m_grid; }
+    int GetScore() const { return m_score; }
+    int GetGridWidth() const { return m_gridWidth; }
+    int GetGridHeight() const { return m_gridHeight; }
+    // Null outside the board.
+    GridPiece* GetGridPiece(int row, int column) const;
+    Engine::GridLayoutGroup* GetLayoutGroup() const;
+    // The layout's cell size and spacing, in the board's units.
+    Engine::Vector2 GetCellSize() const;
+    Engine::Vector2 GetSpacing() const;
+
+    // The empty, free cell under a screen point, or none.
+    GridPiece* IsPointOverGridPiece(Engine::Vector2 point) const;
+    // Whether the neighbours of cell [i][j] that a piece also covers exist and are empty; the anchor
+    // itself is the caller's to test.
+    bool CheckFit(const DiceGroup::PopulatedSpaces& populatedSpaces, int i, int j) const;
+    void ClearGrid();
+    void DisableGrid(bool disabled);
+    void SetGridPieceBusy(bool busy, int x, int y);
+
+    static bool IsGridSizeValid(int width, int height);
+    // The centre bomb's sweep is running.
+    static bool IsCentreBombAnimating() { return s_centreBombAnimating != 0; }
+
+protected:
+    void OnCreated() override;
+    void OnDestroyed() override;
+
+private:
+    void DestroyCells();
+    void HandleTurnStart();
+    void HandleGridHasChanged();
+    void HandleRestart();
+    Engine::Routine TurnRoutine();
+    Engine::Routine WaitForEffects();
+    Engine::Routine WaitForScore();
+    void ApplySpecialGridPieces();
+    // Something on the board still moves or clears.
+    static bool IsBoardBusy();
+
+    static inline int s_centreBombAnimating = 0;
+
+    std::string m_colCounterPrefab;
+    std::string m_rowCounterPrefab;
+    Engine::Ref<Engine::GridLayoutGroup> m_gridContainer;
+    Engine::Ref<DiceGroupTray> m_tray;
+    Engine::Ref<FTUE> m_ftue;
+    Engine::Ref<ScoreBar> m_scoreBar;
+    // The cells whose effect runs this turn.
+    std::vector<Engine::Ref<GridPiece>> m_animatingEffects;
+    std::string m_gridPiecePrefab;
+    Grid m_grid;
+    int m_gridWidth = 5;
+    int m_gridHeight = 5;
+    int m_score = 0;
+    bool m_isFinishedEffects = true;
+};

@@ -1,0 +1,151 @@
+#include "gameplay/LevelManager.h"
+
+#include "backend/JSON.h"
+#include "backend/ServerObjectFactory.h"
+#include "core/SaveDataManager.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "settings/DorixGameSettingsManager.h"
+
+#include <algorithm>
+
+using Core::Utils::SaveDataManager;
+
+namespace {
+
+// The documents of one shipped file: a JSON list of server documents, each made by its "object_type".
+template <class T>
+bool ReadDocuments(const char* path, std::vector<std::shared_ptr<T>>& out) {
+    const std::optional<std::string> text = Engine::Resources::LoadText(path);
+    if (!text) {
+        Engine::Log::Error(std::string("LevelManager: missing ") + path);
+        return false;
+    }
+    const JsonValue root = JSON::JsonDecode(*text);
+    const JsonList* list = root.AsList();
+    if (list == nullptr) {
+        Engine::Log::Error(std::string("LevelManager: not a list of documents: ") + path);
+        return false;
+    }
+    for (const JsonValue& item : *list) {
+        const JsonTable* table = item.AsTable();
+        if (table == nullptr) {
+            continue;
+        }
+        const JsonValue& type = table->Get(Tarvo::ServerObjectDocument::OBJECT_TYPE);
+        std::shared_ptr<T> document = std::dynamic_pointer_cast<T>(Tarvo::ServerObjectFactory::CreateInstance(
+            type.IsString() ? std::optional(type.AsString()) : std::nullopt));
+        if (!document) {
+            continue;
+        }
+        document->ParseResponse(*table, true);
+        out.push_back(std::move(document));
+    }
+    return true;
+}
+
+} // namespace
+
+void LevelManager::Init() {
+    Tarvo::ServerObjectFactory::RegisterType<LevelSettings>(LEVEL_OBJECT_TYPE);
+    Tarvo::ServerObjectFactory::RegisterType<LevelBlockTemplate>(TEMPLATE_OBJECT_TYPE);
+    LoadBakedCatalogue();
+}
+
+bool LevelManager::LoadBakedCatalogue() {
+    std::vector<std::shared_ptr<LevelBlockTemplate>> templates;
+    std::vector<std::shared_ptr<LevelSettings>> levels;
+    const bool templatesRead = ReadDocuments(BAKED_TEMPLATES_PATH, templates);
+    const bool levelsRead = ReadDocuments(BAKED_LEVELS_PATH, levels);
+    if (templatesRead) {
+        HandleTemplatesCacheSuccess(templates);
+    }
+    if (levelsRead) {
+        HandleLevelsSuccess(levels);
+    }
+    return templatesRead && levelsRead;
+}
+
+void LevelManager::HandleTemplatesCacheSuccess(
+    const std::vector<std::shared_ptr<LevelBlockTemplate>>& templates) {
+    m_templates.clear();
+    for (const auto& blockTemplate : templates) {
+        if (blockTemplate && blockTemplate->objectID) {
+            m_templates.insert_or_assign(*blockTemplate->objectID, blockTemplate);
+        }
+    }
+}
+
+void LevelManager::HandleLevelsSuccess(
+    const std::vector<std::shared_ptr<LevelSettings>>& levels,
+    const std::vector<std::shared_ptr<LevelBlockTemplate>>& helperTemplates) {
+    m_levels.clear();
+    for (const auto& level : levels) {
+        if (level) {
+            m_levels.push_back(level);
+        }
+    }
+    std::stable_sort(m_levels.begin(), m_levels.end(),
+                     [](const auto& a, const auto& b) { return a->CompareTo(b.get()) < 0; });
+    if (!helperTemplates.empty()) {
+        HandleTemplatesCacheSuccess(helperTemplates);
+    }
+}
+
+std::shared_ptr<LevelManager::LevelBlockTemplate>
+LevelManager::GetBlockTemplateInfo(std::string_view key) const {
+    const auto found = m_templates.find(key);
+    return found != m_templates.end() ? found->second : nullptr;
+}
+
+std::shared_ptr<LevelManager::LevelSettings> LevelManager::GetCurrentLevel() const {
+    if (m_levelNumber == ENDLESS_MODE_LEVEL_NUMBER || m_levelNumber == EXPERT_MODE_LEVEL_NUMBER) {
+        DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance();
+        if (manager == nullptr) {
+            return nullptr;
+        }
+        const auto settings = manager->GetGameSettings();
+        return m_levelNumber == ENDLESS_MODE_LEVEL_NUMBER ? settings->levelSettings
+                                                          : settings->expertSettings;
+    }
+    if (m_levelNumber < 0 || static_cast<std::size_t>(m_levelNumber) >= m_levels.size()) {
+        return nullptr;
+    }
+    return m_levels[static_cast<std::size_t>(m_levelNumber)];
+}
+
+void LevelManager::SetCurrentLevel(int number) {
+    m_levelNumber = number;
+    if (SaveDataManager::GetInt(LEVEL_PLAYED_KEY, 0) < number) {
+        SaveDataManager::SetInt(LEVEL_PLAYED_KEY, number);
+    }
+}
+
+void LevelManager::SetNextLevel() {
+    if (m_levelNumber + 1 < static_cast<int>(m_levels.size())) {
+        SetCurrentLevel(m_levelNumber + 1);
+    }
+}
+
+int LevelManager::GetCurrentUnlockedLevel() {
+    return SaveDataManager::GetInt(LEVEL_UNLOCKED_KEY, 0);
+}
+
+void LevelManager::SetCurrentLevelComplete(int stars) {
+    const int unlocked = GetCurrentUnlockedLevel();
+    const int next = std::max(m_levelNumber + 1, unlocked);
+    m_justCompletedLevel = m_levelNumber;
+    const std::string level = std::to_string(m_levelNumber);
+    if (stars >= SaveDataManager::GetInt(MAX_STARS_KEY, level, 0)) {
+        SaveDataManager::SetInt(MAX_STARS_KEY, level, stars);
+    }
+    SaveDataManager::SetInt(LEVEL_UNLOCKED_KEY, next);
+}
+
+bool LevelManager::GetFTUECompeleted() {
+    return SaveDataManager::GetInt(FTUE_COMPLETED_KEY, 0) == 1;
+}
+
+void LevelManager::SetFTUECompeleted() {
+    SaveDataManager::SetInt(FTUE_COMPLETED_KEY, 1);
+}

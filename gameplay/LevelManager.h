@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/SingletonBehaviour.h"
+#include "settings/LevelBlockTemplate.h"
+#include "settings/LevelSettings.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Which level is played, the adventure catalogue with its special-cell templates, and the player's
+// adventure progress. A level number selects the mode: -1 endless, -2 expert, 0 and up an index
+// into the catalogue.
+class LevelManager : public Core::Utils::SingletonBehaviour<LevelManager> {
+public:
+    using LevelSettings = DorixServerObjects::LevelSettings;
+    using LevelBlockTemplate = DorixServerObjects::LevelBlockTemplate;
+
+    static constexpr int ENDLESS_MODE_LEVEL_NUMBER = -1;
+    static constexpr int EXPERT_MODE_LEVEL_NUMBER = -2;
+    static constexpr int NO_LEVEL_COMPLETED = -2;
+
+    static constexpr const char* LEVEL_UNLOCKED_KEY = "level_unlocked";
+    static constexpr const char* LEVEL_PLAYED_KEY = "level_played";
+    static constexpr const char* MAX_STARS_KEY = "maxStars";
+    static constexpr const char* FTUE_COMPLETED_KEY = "ftue_completed";
+
+    static constexpr const char* LEVEL_OBJECT_TYPE = "dorix_level";
+    static constexpr const char* TEMPLATE_OBJECT_TYPE = "dorix_level_block_template";
+    // The catalogue shipped with the game, used until the back end provides one.
+    static constexpr const char* BAKED_LEVELS_PATH = "Configs/dorix_levels";
+    static constexpr const char* BAKED_TEMPLATES_PATH = "Configs/dorix_level_block_templates";
+
+    static LevelManager* Instance() { return SingletonBehaviour::Instance(); }
+
+    // The catalogue in catalogue order.
+    std::vector<std::shared_ptr<LevelSettings>> GetChallenges() const { return m_levels; }
+    // Null for an object id that has no template.
+    std::shared_ptr<LevelBlockTemplate> GetBlockTemplateInfo(std::string_view key) const;
+    // Null for an adventure index outside the catalogue.
+    std::shared_ptr<LevelSettings> GetCurrentLevel() const;
+
+    int GetLevelNumber() const { return m_levelNumber; }
+    int GetJustCompletedLevel() const { return m_justCompletedLevel; }
+    void ResetJustCompleted() { m_justCompletedLevel = NO_LEVEL_COMPLETED; }
+    void SetCurrentLevel(int number);
+    // Stays on the last level of the catalogue.
+    void SetNextLevel();
+
+    static int GetCurrentUnlockedLevel();
+    bool GetCurrentLevelComplete() const { return m_levelNumber < GetCurrentUnlockedLevel(); }
+    // The current adventure level was passed with 1 to 3 stars.
+    void SetCurrentLevelComplete(int stars);
+
+    static bool GetFTUECompeleted();
+    static void SetFTUECompeleted();
+
+    // A templates answer: the table becomes exactly these, by object id.
+    void HandleTemplatesCacheSuccess(const std::vector<std::shared_ptr<LevelBlockTemplate>>& templates);
+    // A levels answer: the catalogue becomes these levels sorted by level number; templates that came
+    // with the answer replace the table, none leave it as it was.
+    void HandleLevelsSuccess(const std::vector<std::shared_ptr<LevelSettings>>& levels,
+                             const std::vector<std::shared_ptr<LevelBlockTemplate>>& helperTemplates = {});
+
+    // Reads the shipped catalogue into the manager; false (logged) when a file is missing or malformed.
+    bool LoadBakedCatalogue();
+
+protected:
+    void Init() override;
+
+private:
+    std::vector<std::shared_ptr<LevelSettings>> m_levels;
+    std::map<std::string, std::shared_ptr<LevelBlockTemplate>, std::less<>> m_templates;
+    int m_levelNumber = ENDLESS_MODE_LEVEL_NUMBER;
+    int m_justCompletedLevel = NO_LEVEL_COMPLETED;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "gameplay/Effect.h"
+
+// A cell that slides a die in its direction.
+class ShifterEffect : public Effect {
+public:
+    static constexpr const char* ANIM_SHIFDOWNIDLE = "ShifDownIdle";
+    static constexpr const char* ANIM_SHIFTLEFTIDLE = "ShiftLeftIdle";
+    static constexpr const char* ANIM_SHIFTRIGHTIDLE = "ShiftRightIdle";
+    static constexpr const char* ANIM_SHIFUPIDLE = "ShifUpIdle";
+    static constexpr const char* AUDIO_SHIFT = "SpecialShifter";
+    static constexpr const char* ANIM_SHIFDOWNENTRY = "ShifDownEntry";
+    static constexpr const char* ANIM_SHIFUPENTRY = "ShifUpEntry";
+    static constexpr const char* ANIM_SHIFTRIGHTENTRY = "ShiftRightEntry";
+    static constexpr const char* ANIM_SHIFTLEFTENTRY = "ShiftLeftEntry";
+
+    void Initialize(GridPiece* gridPiece, std::shared_ptr<const LevelBlockTemplate> blockTemplate) override;
+    // Inert until the cell effects are played out: a turn must not wait on an effect that never ends.
+    void Begin() override {}
+    GridPiece::Direction GetDirection() const override { return m_direction; }
+
+private:
+    GridPiece::Direction m_direction = GridPiece::Direction::NONE;
+};
