@@ -75,7 +75,7 @@ public:
     static bool IsInitialized() { return S()._isInitialized; }
     static bool IsQuitting() { return S()._isQuitting->quitting; }
 
-    // Declared for the design's sake; every instance is kept across loads regardless.
+    // Nothing reads it: every instance is kept across loads regardless.
     virtual bool PerisistBetweenScenes() const { return false; }
 
 protected:

@@ -1,11 +1,13 @@
 #include "gameplay/GridCreator.h"
 
+#include "core/SaveDataManager.h"
 #include "economy/ThemeManager.h"
 #include "engine/EndOfFrame.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/NextFrame.h"
 #include "engine/Resources.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/Counter.h"
@@ -13,9 +15,15 @@
 #include "gameplay/DiceGroupTray.h"
 #include "gameplay/Effect.h"
 #include "gameplay/FTUE.h"
+#include "gameplay/GamePlaySaveManager.h"
 #include "gameplay/GameplayEvents.h"
+#include "gameplay/GridSaveState.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/ScoreBar.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixGameSettingsManager.h"
+#include "shell/AudioManager.h"
+#include "shell/HapticFeedbackManager.h"
 
 #include <algorithm>
 
@@ -40,6 +48,16 @@ T* InstantiateWith(const std::string& path, Engine::GameObject* parent, const ch
     return rect->GetGameObject()->AddComponent<T>();
 }
 
+int NumUndos() {
+    const DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance();
+    const auto settings = manager != nullptr ? manager->GetGameSettings() : nullptr;
+    return settings ? std::max(settings->numUndos, 0) : 0;
+}
+
+std::string Level() {
+    return GamePlaySaveManager::SubKey(GamePlaySaveManager::GetLevelNumber());
+}
+
 } // namespace
 
 void GridCreator::SetGridContainer(Engine::GridLayoutGroup* container) {
@@ -61,6 +79,16 @@ void GridCreator::SetFTUE(FTUE* ftue) {
 
 void GridCreator::SetScoreBar(ScoreBar* scoreBar) {
     m_scoreBar = scoreBar;
+}
+
+void GridCreator::SetButtons(Engine::Button* pause, Engine::Button* help, Engine::Button* collection) {
+    m_pauseButton = pause;
+    m_helpButton = help;
+    m_collectionButton = collection;
+}
+
+void GridCreator::SetBombTip(Engine::GameObject* bombTip) {
+    m_bombTip = bombTip;
 }
 
 DiceGroupTray* GridCreator::GetTray() const {
@@ -89,6 +117,17 @@ void GridCreator::OnCreated() {
     GameplayEvents::TurnStarted.Subscribe<&GridCreator::HandleTurnStart>(this);
     GameplayEvents::GridHasChanged.Subscribe<&GridCreator::HandleGridHasChanged>(this);
     GameplayEvents::Restart.Subscribe<&GridCreator::HandleRestart>(this);
+    GameplayEvents::Save.Subscribe<&GridCreator::HandleSave>(this);
+    GameplayEvents::ActivateBomb.Subscribe<&GridCreator::HandleActiveBomb>(this);
+    GameplayEvents::ActivateCentreBomb.Subscribe<&GridCreator::HandleActiveCentreBomb>(this);
+    GameplayEvents::GameOver.Subscribe<&GridCreator::HandleGameOver>(this);
+    GameplayEvents::TurnComplete.Subscribe<&GridCreator::HandleTurnComplete>(this);
+    GameplayEvents::NoMovesLeft.Subscribe<&GridCreator::HandleNoMovesLeft>(this);
+    m_undoRing.SetNumUndos(NumUndos());
+    m_undoRing.Reset();
+    if (LevelManager::GetFTUECompeleted()) {
+        m_undoRing.Resume(GamePlaySaveManager::GetInt(GamePlaySaveManager::CURRENT_UNDO, Level(), 0));
+    }
     GridPiece::ResetDiceOnGrid();
     Dice::ResetDiceAnimating();
     GenerateGrid();
@@ -98,6 +137,12 @@ void GridCreator::OnDestroyed() {
     GameplayEvents::TurnStarted.Unsubscribe<&GridCreator::HandleTurnStart>(this);
     GameplayEvents::GridHasChanged.Unsubscribe<&GridCreator::HandleGridHasChanged>(this);
     GameplayEvents::Restart.Unsubscribe<&GridCreator::HandleRestart>(this);
+    GameplayEvents::Save.Unsubscribe<&GridCreator::HandleSave>(this);
+    GameplayEvents::ActivateBomb.Unsubscribe<&GridCreator::HandleActiveBomb>(this);
+    GameplayEvents::ActivateCentreBomb.Unsubscribe<&GridCreator::HandleActiveCentreBomb>(this);
+    GameplayEvents::GameOver.Unsubscribe<&GridCreator::HandleGameOver>(this);
+    GameplayEvents::TurnComplete.Unsubscribe<&GridCreator::HandleTurnComplete>(this);
+    GameplayEvents::NoMovesLeft.Unsubscribe<&GridCreator::HandleNoMovesLeft>(this);
     BaseBehaviour::OnDestroyed();
 }
 
@@ -185,6 +230,8 @@ void GridCreator::GenerateGrid() {
         for (int j = 0; j < m_gridWidth; ++j) {
             GridPiece* cell = GetGridPiece(i, j);
             const int index = i * m_gridWidth + j;
+            // The saved flags of every cell are kept by index.
+            cell->SetGridIndex(index);
             if (gridData) {
                 for (const auto& entry : *gridData) {
                     if (!entry || entry->index != index) {
@@ -217,6 +264,9 @@ void GridCreator::GenerateGrid() {
                 cell->SetNeighbour(GridPiece::Direction::RIGHT, GetGridPiece(i, j + 1));
             }
         }
+    }
+    if (LevelManager::GetFTUECompeleted() && levels->GetLevelNumber() < 0) {
+        LoadGrid();
     }
     GameplayEvents::SendGridHasChangedEvent();
 }
@@ -297,17 +347,242 @@ void GridCreator::SetGridPieceBusy(bool busy, int x, int y) {
     }
 }
 
+void GridCreator::SetButtonsInteractable(bool interactable) {
+    for (const Engine::Ref<Engine::Button>& ref : {m_pauseButton, m_helpButton, m_collectionButton}) {
+        if (Engine::Button* button = ref.Get()) {
+            button->SetInteractable(interactable);
+        }
+    }
+}
+
 void GridCreator::HandleTurnStart() {
+    SetButtonsInteractable(false);
+    if (Engine::GameObject* tip = m_bombTip.Get()) {
+        tip->SetActive(false);
+    }
     if (IsActiveAndEnabled()) {
         StartRoutine(TurnRoutine());
     }
 }
 
 void GridCreator::HandleRestart() {
+    if (Engine::GameObject* tip = m_bombTip.Get()) {
+        tip->SetActive(false);
+    }
+    SetButtonsInteractable(true);
+    m_gameOver = false;
     m_score = 0;
+    m_undoRing.SetNumUndos(NumUndos());
+    m_undoRing.Reset();
+    ClearSave();
     ClearGrid();
     Dice::ResetDiceAnimating();
     GameplayEvents::SendGridHasChangedEvent();
+}
+
+void GridCreator::StoreCurrentUndo() {
+    if (LevelManager::GetFTUECompeleted()) {
+        GamePlaySaveManager::SetInt(GamePlaySaveManager::CURRENT_UNDO, Level(), m_undoRing.GetCurrentUndo());
+    }
+}
+
+void GridCreator::TurnComplete() {
+    const int slot = m_undoRing.Advance();
+    GameplayEvents::SendSaveEvent(slot);
+    GameplayEvents::SendTurnCompleteEvent();
+}
+
+void GridCreator::HandleTurnComplete() {
+    SetButtonsInteractable(true);
+    if (const ScoreBar* scoreBar = m_scoreBar.Get()) {
+        m_score = scoreBar->Score();
+    }
+    StoreCurrentUndo();
+}
+
+bool GridCreator::IsGameOver(const std::vector<DiceGroup*>& pieces) const {
+    if (m_grid.empty()) {
+        return true;
+    }
+    for (int i = 0; i < static_cast<int>(m_grid.size()); ++i) {
+        const Row& row = m_grid[static_cast<std::size_t>(i)];
+        for (int j = 0; j < static_cast<int>(row.size()); ++j) {
+            const GridPiece* cell = row[static_cast<std::size_t>(j)].Get();
+            if (cell == nullptr || !cell->IsEmpty()) {
+                continue;
+            }
+            for (const DiceGroup* piece : pieces) {
+                if (piece == nullptr) {
+                    continue;
+                }
+                if (piece->IsRotateAllowed()) {
+                    for (int rotation = 0; rotation < 4; ++rotation) {
+                        if (CheckFit(piece->GetRotatedPopulatedSpaces(rotation), i, j)) {
+                            return false;
+                        }
+                    }
+                } else if (CheckFit(piece->GetPopulatedSpaces(), i, j)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void GridCreator::CheckForGameOver() {
+    const DiceGroupTray* tray = m_tray.Get();
+    if (m_gameOver || !IsGameOver(tray != nullptr ? tray->GetDiceGroups() : std::vector<DiceGroup*>{})) {
+        return;
+    }
+    for (Row& row : m_grid) {
+        for (Engine::Ref<GridPiece>& ref : row) {
+            if (GridPiece* cell = ref.Get()) {
+                cell->StopTweening();
+            }
+        }
+    }
+    GamePlaySaveManager::SetInt(GamePlaySaveManager::CURRENT_UNDO, Level(), -1);
+    m_gameOver = true;
+    Core::Utils::HapticFeedbackManager::NOTIFICATION_HAPTIC.Trigger(
+        Core::Utils::HapticFeedbackManager::HapticNotifier::Type::FAIL);
+    GameplayEvents::SendNoMovesLeftEvent();
+}
+
+bool GridCreator::CanUndo() const {
+    // The rewarded undo video joins with the advertising manager; until then only coins pay.
+    const DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance();
+    const auto settings = manager != nullptr ? manager->GetGameSettings() : nullptr;
+    return m_undoRing.HasUndo() && settings && settings->undoUsesCoins;
+}
+
+void GridCreator::Undo() {
+    m_undoRing.StepBack();
+    ClearGrid();
+    LoadGrid();
+    if (Core::Audio::AudioManager* audio = Core::Audio::AudioManager::Instance()) {
+        audio->PlayOneShot(UNDO_MOVE_SFX, Core::Audio::AudioManager::CHANNEL_SFX, 1.0f);
+    }
+    GameplayEvents::SendUndoEvent(m_undoRing.GetCurrentUndo());
+    GameplayEvents::SendGridHasChangedEvent();
+    StoreCurrentUndo();
+}
+
+void GridCreator::HandleGameOver(bool triggerUI, ScoreBar::GameoverLocation location) {
+    (void)triggerUI;
+    (void)location;
+    ClearSave();
+    m_gameOver = true;
+    m_undoRing.SetCurrentUndo(-1);
+    GamePlaySaveManager::SetInt(GamePlaySaveManager::CURRENT_UNDO, Level(), -1);
+}
+
+void GridCreator::HandleNoMovesLeft() {
+    // A continue after this starts with no undo step.
+    m_undoRing.ClearUndos();
+    ClearSave();
+}
+
+void GridCreator::HandleActiveBomb() {
+    m_gameOver = false;
+    if (Engine::GameObject* tip = m_bombTip.Get()) {
+        tip->SetActive(true);
+    }
+}
+
+void GridCreator::HandleActiveCentreBomb() {
+    m_gameOver = false;
+}
+
+void GridCreator::SaveGrid(int undoLevel) {
+    std::vector<std::optional<DiceState>> cells;
+    cells.reserve(static_cast<std::size_t>(m_gridWidth * m_gridHeight));
+    for (const Row& row : m_grid) {
+        for (const Engine::Ref<GridPiece>& ref : row) {
+            const GridPiece* cell = ref.Get();
+            cells.push_back(cell != nullptr && !cell->IsEmpty() && !cell->IsBlocker() ? cell->GetDiceState()
+                                                                                      : std::nullopt);
+        }
+    }
+    const int L = GamePlaySaveManager::GetLevelNumber();
+    if (L < 0) {
+        GamePlaySaveManager::SetInt(GamePlaySaveManager::GAME_IN_PROGRESS_KEY, 1);
+    }
+    GamePlaySaveManager::SetString(GamePlaySaveManager::GRID_STATE, GamePlaySaveManager::SubKey(L, undoLevel),
+                                   GridSaveState::ToJson(cells));
+}
+
+void GridCreator::LoadGrid() {
+    const int L = GamePlaySaveManager::GetLevelNumber();
+    const std::string json = GamePlaySaveManager::GetString(
+        GamePlaySaveManager::GRID_STATE, GamePlaySaveManager::SubKey(L, m_undoRing.GetCurrentUndo()), "");
+    const std::optional<std::vector<DiceState>> cells =
+        json.empty() ? std::nullopt : GridSaveState::FromJson(json);
+    if (!cells) {
+        // A slot without a board (or with a damaged one) starts the ring again.
+        m_undoRing.Resume(0);
+        GamePlaySaveManager::SetInt(L == LevelManager::ENDLESS_MODE_LEVEL_NUMBER
+                                        ? GamePlaySaveManager::VIDEO_OFFERED
+                                        : GamePlaySaveManager::EXPERT_VIDEO_OFFERED_KEY,
+                                    0);
+        return;
+    }
+    m_undoRing.MarkLoaded();
+    for (int i = 0; i < m_gridHeight; ++i) {
+        for (int j = 0; j < m_gridWidth; ++j) {
+            const std::size_t index = static_cast<std::size_t>(i * m_gridWidth + j);
+            GridPiece* cell = GetGridPiece(i, j);
+            if (cell == nullptr || index >= cells->size() || (*cells)[index].number == DiceState::NO_NUMBER) {
+                continue;
+            }
+            // A damaged save cannot put a die on a blocker or on top of another die.
+            if (cell->IsEmpty()) {
+                cell->LoadDice((*cells)[index]);
+            }
+        }
+    }
+}
+
+void GridCreator::ClearSave() {
+    const int L = GamePlaySaveManager::GetLevelNumber();
+    const int numUndos = NumUndos();
+    for (int slot = 0; slot <= numUndos; ++slot) {
+        GamePlaySaveManager::SetString(GamePlaySaveManager::GRID_STATE, GamePlaySaveManager::SubKey(L, slot), "");
+    }
+    GamePlaySaveManager::SetInt(GamePlaySaveManager::CURRENT_UNDO, GamePlaySaveManager::SubKey(L), 0);
+    if (L < 0) {
+        GamePlaySaveManager::SetInt(GamePlaySaveManager::GAME_IN_PROGRESS_KEY, 0);
+    }
+}
+
+std::optional<DiceGroup::State> GridCreator::GetStateForRotateTutorial() {
+    for (int i = 0; i < m_gridHeight; ++i) {
+        for (int j = 0; j < m_gridWidth; ++j) {
+            GridPiece* cell = GetGridPiece(i, j);
+            GridPiece* right = GetGridPiece(i, j + 1);
+            if (cell == nullptr || right == nullptr || !cell->IsEmpty() || !right->IsEmpty()) {
+                continue;
+            }
+            const int a = cell->GetLastPiece(GridPiece::Direction::LEFT)->GetTotal(GridPiece::Direction::RIGHT);
+            const int b = cell->GetLastPiece(GridPiece::Direction::UP)->GetTotal(GridPiece::Direction::DOWN);
+            const int c = 10 - b;
+            if (a > 8 || b > 9 || c > 6) {
+                continue;
+            }
+            const int first = b - a > 0 ? b - a : 10 - a;
+            if (first < 1 || first > 6 || first + c > 9) {
+                continue;
+            }
+            DiceGroup::State state;
+            state.shape = static_cast<int>(DiceGroup::Shape::DOUBLE);
+            state.diceNumbers = std::vector<int>{first, c};
+            state.rotation = 1;
+            state.coloringRotation = 1;
+            GameplayEvents::SendTriggerRotateTutorialEvent({j, i});
+            return state;
+        }
+    }
+    return std::nullopt;
 }
 
 void GridCreator::HandleGridHasChanged() {
@@ -379,5 +654,9 @@ Engine::Routine GridCreator::TurnRoutine() {
     if (DiceGroupTray* tray = m_tray.Get()) {
         tray->DisableAllGroups(false);
         tray->SpawnDiceGroups(false);
+    }
+    CheckForGameOver();
+    if (!m_gameOver) {
+        TurnComplete();
     }
 }

@@ -6,17 +6,21 @@
 #include "engine/ui/Vector2.h"
 #include "gameplay/DiceGroup.h"
 #include "gameplay/GridPiece.h"
+#include "gameplay/ScoreBar.h"
+#include "gameplay/UndoRing.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace Engine {
+class Button;
+class GameObject;
 class GridLayoutGroup;
 class RectTransform;
 } // namespace Engine
 class DiceGroupTray;
 class FTUE;
-class ScoreBar;
 
 // The board of the gameplay screen: a cell per row and column of the current level, a line counter
 // per row and per column, and the turn that follows every drop.
@@ -36,6 +40,9 @@ public:
     void SetTray(DiceGroupTray* tray);
     void SetFTUE(FTUE* ftue);
     void SetScoreBar(ScoreBar* scoreBar);
+    // The screen's buttons that a turn locks; any may be none.
+    void SetButtons(Engine::Button* pause, Engine::Button* help, Engine::Button* collection);
+    void SetBombTip(Engine::GameObject* bombTip);
 
     // Builds the board of the current level; a level without a valid size leaves the board empty.
     void GenerateGrid();
@@ -62,6 +69,29 @@ public:
     void DisableGrid(bool disabled);
     void SetGridPieceBusy(bool busy, int x, int y);
 
+    // One undo step back to the previous saved turn; the caller has checked CanUndo.
+    void Undo();
+    bool CanUndo() const;
+    // The end of a turn that did not end the game: the next slot of the ring takes the turn.
+    void TurnComplete();
+    // Sends NoMovesLeft (once) when no piece of the tray fits anywhere.
+    void CheckForGameOver();
+    // No piece fits any empty cell in any orientation it may take; an empty tray has no move either.
+    bool IsGameOver(const std::vector<DiceGroup*>& pieces) const;
+    // The board of the current level in the game save, under that undo slot.
+    void SaveGrid(int undoLevel);
+    // The board of the current undo slot from the game save; none leaves the board as it is.
+    void LoadGrid();
+    // Forgets the saved boards of every slot.
+    void ClearSave();
+    // The two-die piece the rotate tutorial teaches with, made to fit the first cell that allows it;
+    // none when no cell does.
+    std::optional<DiceGroup::State> GetStateForRotateTutorial();
+
+    int GetCurrentUndo() const { return m_undoRing.GetCurrentUndo(); }
+    int GetCanUndo() const { return m_undoRing.GetCanUndo(); }
+    bool IsGameOverSet() const { return m_gameOver; }
+
     static bool IsGridSizeValid(int width, int height);
     // The centre bomb's sweep is running.
     static bool IsCentreBombAnimating() { return s_centreBombAnimating != 0; }
@@ -75,6 +105,15 @@ private:
     void HandleTurnStart();
     void HandleGridHasChanged();
     void HandleRestart();
+    void HandleSave(int undoLevel) { SaveGrid(undoLevel); }
+    void HandleGameOver(bool triggerUI, ScoreBar::GameoverLocation location);
+    void HandleTurnComplete();
+    void HandleNoMovesLeft();
+    void HandleActiveBomb();
+    void HandleActiveCentreBomb();
+    void SetButtonsInteractable(bool interactable);
+    // Stores the current slot once the first-time tutorial is done.
+    void StoreCurrentUndo();
     Engine::Routine TurnRoutine();
     Engine::Routine WaitForEffects();
     Engine::Routine WaitForScore();
@@ -90,6 +129,10 @@ private:
     Engine::Ref<DiceGroupTray> m_tray;
     Engine::Ref<FTUE> m_ftue;
     Engine::Ref<ScoreBar> m_scoreBar;
+    Engine::Ref<Engine::Button> m_pauseButton;
+    Engine::Ref<Engine::Button> m_helpButton;
+    Engine::Ref<Engine::Button> m_collectionButton;
+    Engine::Ref<Engine::GameObject> m_bombTip;
     // The cells whose effect runs this turn.
     std::vector<Engine::Ref<GridPiece>> m_animatingEffects;
     std::string m_gridPiecePrefab;
@@ -98,4 +141,7 @@ private:
     int m_gridHeight = 5;
     int m_score = 0;
     bool m_isFinishedEffects = true;
+    bool m_gameOver = false;
+    // The slot of the last completed turn and the undo steps available.
+    UndoRing m_undoRing;
 };

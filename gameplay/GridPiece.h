@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -40,6 +41,7 @@ public:
     static constexpr const char* ANIM_BURNEFFECT = "ContinueBombedDice";
     static constexpr int CANVAS_SORTING_ORDER_MOVING_DICE = 1;
     static constexpr float LERP_TIME = 0.1f;
+    static constexpr const char* WAS_SET_THIS_TURN_KEY = "was_set_this_turn_key";
 
     GridPiece();
     ~GridPiece() override;
@@ -111,6 +113,10 @@ protected:
 
 private:
     void HandleGridHasChanged() { m_setByEffect = false; }
+    // The set-this-turn flag of each undo slot.
+    void HandleSave(int undoLevel);
+    void HandleUndo(int undoLevel);
+    std::string WasSetThisTurnSubKey(int undoLevel) const;
     Engine::Routine Sweep(Direction direction, std::function<void()> onFinished, bool destroy);
     void ClearNextDice(Direction direction, std::function<void()> onFinished, bool destroy);
     void ClearNextGridPiece(Direction direction, std::function<void()> onFinished, bool destroy);

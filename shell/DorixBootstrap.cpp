@@ -14,8 +14,8 @@ void DorixBootstrap::Init() {
 }
 
 void DorixBootstrap::AmmendInitList() {
-    // Anchored on a step that is never in the list, so it is never inserted; kept so the list
-    // machinery stays exactly as designed.
+    // Anchored on a step that is never in the list, so this insertion never happens: the theme
+    // manager is created by the save-store step instead.
     InsertBefore(Action<&DorixBootstrap::InitMappingsShouldNowBeSet>(this),
                  Action<&DorixBootstrap::InitDorixThemeManager>(this));
 }

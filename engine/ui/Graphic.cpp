@@ -32,7 +32,8 @@ RectTransform* Graphic::GetRectTransform() const {
     if (RectTransform* cached = m_rect.Get()) {
         return cached;
     }
-    RectTransform* found = GetGameObject() != nullptr ? GetGameObject()->GetComponent<RectTransform>() : nullptr;
+    RectTransform* found =
+        GetGameObject() != nullptr ? GetGameObject()->GetComponent<RectTransform>() : nullptr;
     m_rect = found;
     return found;
 }

@@ -18,6 +18,7 @@ bool Selectable::IsInteractable() const {
 
 void Selectable::SetTargetGraphic(Graphic* graphic) {
     m_targetGraphic = graphic;
+    m_targetGraphicSet = true;
     ApplyState();
 }
 
@@ -64,6 +65,10 @@ void Selectable::OnPointerEvent(PointerEventType type, PointerEventData& data) {
 }
 
 void Selectable::ApplyState() {
+    if (!m_targetGraphicSet && !m_targetGraphic && GetGameObject() != nullptr) {
+        // A graphic added after the control is still found.
+        m_targetGraphic = GetComponent<Graphic>();
+    }
     Graphic* graphic = m_targetGraphic.Get();
     if (graphic == nullptr) {
         return;
@@ -86,9 +91,6 @@ void Selectable::ApplyState() {
 
 void Selectable::OnCreated() {
     RectTransform::Of(GetGameObject());
-    if (!m_targetGraphic) {
-        m_targetGraphic = GetComponent<Graphic>();
-    }
 }
 
 void Selectable::OnEnabled() {

@@ -30,7 +30,7 @@ public:
     bool IsInteractable() const;
 
     Graphic* GetTargetGraphic() const { return m_targetGraphic.Get(); }
-    // Defaults to the graphic on the same object (looked up when created).
+    // Defaults to the graphic on the same object; null after setting it to null leaves none.
     void SetTargetGraphic(Graphic* graphic);
     const ColorBlock& GetColors() const { return m_colors; }
     void SetColors(const ColorBlock& colors);
@@ -55,6 +55,7 @@ protected:
 private:
     Ref<Graphic> m_targetGraphic;
     ColorBlock m_colors;
+    bool m_targetGraphicSet = false;
     bool m_interactable = true;
     bool m_pointerDown = false;
     bool m_pointerInside = false;

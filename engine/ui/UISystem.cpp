@@ -16,6 +16,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UIDrawContext.h"
 
+#include <typeinfo>
 #include <vector>
 
 namespace Engine {
@@ -50,31 +51,64 @@ bool IsOn(const Behaviour* b) {
     return b != nullptr && !b->IsDestroyed() && b->IsActiveAndEnabled();
 }
 
-Canvas* EnabledCanvas(const GameObject* object) {
-    Canvas* canvas = object->GetComponent<Canvas>();
-    return canvas != nullptr && canvas->IsEnabled() ? canvas : nullptr;
+// The walks look at every component of every object each frame: the UI's own final classes are
+// told apart by their exact type, which costs far less than a cross-cast; only the rest are cast.
+enum class Kind { RECT, CANVAS, GROUP, MASK, OTHER };
+
+Kind KindOf(const Component* component) {
+    const std::type_info& type = typeid(*component);
+    if (type == typeid(RectTransform)) {
+        return Kind::RECT;
+    }
+    if (type == typeid(Canvas)) {
+        return Kind::CANVAS;
+    }
+    if (type == typeid(CanvasGroup)) {
+        return Kind::GROUP;
+    }
+    if (type == typeid(Mask)) {
+        return Kind::MASK;
+    }
+    return Kind::OTHER;
 }
 
-// Not drawn, hit or laid out: inactive, or under a disabled canvas.
-bool IsHidden(const GameObject* object) {
+Canvas* CanvasOn(const GameObject* object) {
+    const std::size_t components = object->ComponentCount();
+    for (std::size_t i = 0; i < components; ++i) {
+        Component* component = object->GetComponentAt(i);
+        if (!component->IsDestroyed() && KindOf(component) == Kind::CANVAS) {
+            return static_cast<Canvas*>(component);
+        }
+    }
+    return nullptr;
+}
+
+// Not drawn, hit or laid out: inactive, under a disabled canvas, or (unless the walk starts there) a
+// nested canvas that sorts on its own and so has a walk of its own.
+bool IsSkipped(const GameObject* object, bool start) {
     if (!object->IsActiveInHierarchy()) {
         return true;
     }
-    const Canvas* canvas = object->GetComponent<Canvas>();
-    return canvas != nullptr && !canvas->IsEnabled();
+    const Canvas* canvas = CanvasOn(object);
+    if (canvas == nullptr) {
+        return false;
+    }
+    return !canvas->IsEnabled() || (!start && canvas->GetOverrideSorting() && !canvas->IsRootCanvas());
 }
 
-// A nested canvas that sorts on its own: drawn and hit in its own turn, not in its parent's walk.
-bool IsSeparateCanvas(const GameObject* object) {
-    const Canvas* canvas = EnabledCanvas(object);
-    return canvas != nullptr && canvas->GetOverrideSorting() && !canvas->IsRootCanvas();
+template <class T>
+T* CastOther(Component* component) {
+    if (component->IsDestroyed() || KindOf(component) != Kind::OTHER) {
+        return nullptr;
+    }
+    return dynamic_cast<T*>(component);
 }
 
 void CollectCanvases(GameObject* object, std::vector<Canvas*>& out) {
-    if (IsHidden(object)) {
+    if (IsSkipped(object, true)) {
         return;
     }
-    if (Canvas* canvas = EnabledCanvas(object); canvas != nullptr && canvas->IsSortingRoot()) {
+    if (Canvas* canvas = CanvasOn(object); canvas != nullptr && canvas->IsSortingRoot()) {
         out.push_back(canvas);
     }
     for (std::size_t i = 0; i < object->ChildCount(); ++i) {
@@ -103,17 +137,17 @@ std::vector<Canvas*>& SortingRoots() {
 }
 
 void LayoutTree(GameObject* object) {
-    if (IsHidden(object)) {
+    if (IsSkipped(object, true)) {
         return;
     }
     const std::size_t components = object->ComponentCount();
     for (std::size_t i = 0; i < components; ++i) {
-        if (auto* fitter = dynamic_cast<ContentSizeFitter*>(object->GetComponentAt(i)); IsOn(fitter)) {
+        if (auto* fitter = CastOther<ContentSizeFitter>(object->GetComponentAt(i)); IsOn(fitter)) {
             fitter->Fit();
         }
     }
     for (std::size_t i = 0; i < components; ++i) {
-        if (auto* group = dynamic_cast<LayoutGroup*>(object->GetComponentAt(i)); IsOn(group)) {
+        if (auto* group = CastOther<LayoutGroup>(object->GetComponentAt(i)); IsOn(group)) {
             group->ApplyLayout();
         }
     }
@@ -123,17 +157,19 @@ void LayoutTree(GameObject* object) {
 }
 
 void DrawTree(GameObject* object, bool start, float alpha, UIDrawContext& context) {
-    if (IsHidden(object) || (!start && IsSeparateCanvas(object))) {
+    if (IsSkipped(object, start)) {
         return;
     }
     const std::size_t components = object->ComponentCount();
     const Mask* mask = nullptr;
     for (std::size_t i = 0; i < components; ++i) {
         Component* component = object->GetComponentAt(i);
-        if (auto* group = dynamic_cast<CanvasGroup*>(component); group != nullptr && group->IsEnabled()) {
+        const Kind kind = component->IsDestroyed() ? Kind::OTHER : KindOf(component);
+        if (kind == Kind::GROUP && static_cast<CanvasGroup*>(component)->IsEnabled()) {
+            const auto* group = static_cast<CanvasGroup*>(component);
             alpha = group->GetIgnoreParentGroups() ? group->GetAlpha() : alpha * group->GetAlpha();
-        } else if (auto* m = dynamic_cast<Mask*>(component); IsOn(m)) {
-            mask = m;
+        } else if (kind == Kind::MASK && IsOn(static_cast<Mask*>(component))) {
+            mask = static_cast<Mask*>(component);
         }
     }
     if (!(alpha > 0.0f)) {
@@ -142,7 +178,7 @@ void DrawTree(GameObject* object, bool start, float alpha, UIDrawContext& contex
     UISystem::DrawStats& stats = State().stats;
     if (mask == nullptr || mask->GetShowMaskGraphic()) {
         for (std::size_t i = 0; i < components; ++i) {
-            if (auto* graphic = dynamic_cast<Graphic*>(object->GetComponentAt(i)); IsOn(graphic)) {
+            if (auto* graphic = CastOther<Graphic>(object->GetComponentAt(i)); IsOn(graphic)) {
                 context.alpha = alpha;
                 graphic->Draw(context);
                 ++stats.graphics;
@@ -164,23 +200,25 @@ void DrawTree(GameObject* object, bool start, float alpha, UIDrawContext& contex
 
 void HitTree(GameObject* object, bool start, Vector2 point, bool blocks, bool clipped, Rect clip,
              Graphic*& hit) {
-    if (IsHidden(object) || (!start && IsSeparateCanvas(object))) {
+    if (IsSkipped(object, start)) {
         return;
     }
     const std::size_t components = object->ComponentCount();
     bool masked = false;
     for (std::size_t i = 0; i < components; ++i) {
         Component* component = object->GetComponentAt(i);
-        if (auto* group = dynamic_cast<CanvasGroup*>(component); group != nullptr && group->IsEnabled()) {
+        const Kind kind = component->IsDestroyed() ? Kind::OTHER : KindOf(component);
+        if (kind == Kind::GROUP && static_cast<CanvasGroup*>(component)->IsEnabled()) {
+            const auto* group = static_cast<CanvasGroup*>(component);
             blocks = group->GetIgnoreParentGroups() ? group->GetBlocksRaycasts()
                                                     : blocks && group->GetBlocksRaycasts();
-        } else if (auto* m = dynamic_cast<Mask*>(component); IsOn(m)) {
+        } else if (kind == Kind::MASK && IsOn(static_cast<Mask*>(component))) {
             masked = true;
         }
     }
     if (blocks && (!clipped || clip.Contains({point.x, point.y}))) {
         for (std::size_t i = 0; i < components; ++i) {
-            auto* graphic = dynamic_cast<Graphic*>(object->GetComponentAt(i));
+            auto* graphic = CastOther<Graphic>(object->GetComponentAt(i));
             if (IsOn(graphic) && graphic->IsRaycastTarget() && graphic->Raycast(point)) {
                 hit = graphic;
             }
@@ -235,7 +273,15 @@ void UISystem::Draw(Renderer& renderer) {
         GameObject* object = canvas->GetGameObject();
         const float alpha = object->GetParent() != nullptr ? CanvasGroup::AlphaAt(object->GetParent()) : 1.0f;
         ++s.stats.canvases;
+        // Letterboxed: nothing of a root canvas spills into the bars.
+        const bool root = canvas->IsRootCanvas();
+        if (root) {
+            renderer.PushClip(context.ToTarget(canvas->GetRectTransform()->GetWorldBounds()));
+        }
         DrawTree(object, true, alpha, context);
+        if (root) {
+            renderer.PopClip();
+        }
     }
     ++s.overlayWalkDepth;
     for (std::size_t i = 0; i < s.overlays.size(); ++i) {
@@ -258,7 +304,10 @@ Graphic* UISystem::Raycast(Vector2 screenPoint) {
         GameObject* object = canvas->GetGameObject();
         const bool blocks =
             object->GetParent() == nullptr || CanvasGroup::BlocksRaycastsAt(object->GetParent());
-        HitTree(object, true, screenPoint, blocks, false, Rect{}, hit);
+        // As drawn: a root canvas takes no hits in the bars beside it.
+        const bool root = canvas->IsRootCanvas();
+        const Rect area = root ? canvas->GetRectTransform()->GetWorldBounds() : Rect{};
+        HitTree(object, true, screenPoint, blocks, root, area, hit);
     }
     return hit;
 }

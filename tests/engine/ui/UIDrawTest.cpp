@@ -73,10 +73,14 @@ TEST(UIDrawTest, ARootCanvasIsLetterboxedOnAScreenOfAnotherShape) {
     RectTransform* full = RectTransform::Create("Full", scene.Root());
     full->Stretch();
     full->GetGameObject()->AddComponent<Image>()->SetColor(BLUE);
+    // Sticks out of the canvas on the left: clipped at the bar.
+    UITest::Scene::ImageBox("Overhang", scene.Root(), -300, 0, 400, 100)->SetColor(RED);
     const PixelBuffer pixels = Draw(renderer);
     // Scale 0.1: the 108 px wide canvas is centred, 46 px bars each side.
     EXPECT_EQ(At(pixels, 45, 100), CLEAR);
     EXPECT_EQ(At(pixels, 46, 100), BLUE);
+    EXPECT_EQ(At(pixels, 45, 5), CLEAR) << "nothing is drawn in the bars";
+    EXPECT_EQ(At(pixels, 46, 5), RED);
     EXPECT_EQ(At(pixels, 153, 100), BLUE);
     EXPECT_EQ(At(pixels, 154, 100), CLEAR);
 }
