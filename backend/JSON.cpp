@@ -719,6 +719,8 @@ class Writer {
 public:
     explicit Writer(TextBuilder& builder) : m_builder(builder) {}
 
+    bool SerializeTable(const JsonTable& table) { return SerializeObject(table, false, 0); }
+
     bool SerializeValue(const JsonValue& value, bool isPretty, int prettyLevel) {
         switch (value.Kind()) {
         case JsonKind::String:
@@ -1054,6 +1056,17 @@ JsonValue JSON::JsonDecode(std::span<const std::uint8_t> json) {
 
 std::optional<std::string> JSON::JsonEncode(const JsonValue& json) {
     return Encode(json, false);
+}
+
+std::optional<std::string> JSON::JsonEncode(const JsonTable& table) {
+    std::string text;
+    TextBuilder builder(text);
+    Writer writer(builder);
+    if (!writer.SerializeTable(table)) {
+        return std::nullopt;
+    }
+    builder.Finish();
+    return text;
 }
 
 JsonValue JSON::Decode(std::string_view json, bool& success, FloatSelector floats) {

@@ -44,6 +44,8 @@ public:
     // The compact text, or nullopt when the value or anything inside it is of a kind the writer does not
     // accept; no partial text is ever returned.
     static std::optional<std::string> JsonEncode(const JsonValue& json);
+    // The same for a table held on its own, without copying it into a value.
+    static std::optional<std::string> JsonEncode(const JsonTable& table);
 
     // The one reader and writer, shared with OVCore::Utils::JsonSerializer, which selects floats by the
     // point alone and has an indented form.

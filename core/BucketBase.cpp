@@ -108,7 +108,7 @@ void BucketBase::HandleServerData(const JsonValue& record) {
 }
 
 std::optional<JsonTable> BucketBase::BuildCompressedData() const {
-    const std::optional<std::string> json = JSON::JsonEncode(JsonValue(m_data));
+    const std::optional<std::string> json = JSON::JsonEncode(m_data);
     if (!json) {
         return std::nullopt;
     }
@@ -158,7 +158,7 @@ std::optional<std::string> BucketBase::BuildRecordText() const {
             return text;
         }
     }
-    return JSON::JsonEncode(JsonValue(m_data));
+    return JSON::JsonEncode(m_data);
 }
 
 BucketBase::RecordState BucketBase::ReadRecordText(std::string_view text, JsonTable& table) {

@@ -22,14 +22,18 @@ void AppendList(std::string& out, const JsonList& list, int level) {
         out += inner;
         AppendValue(out, item, level + 1);
     }
-    out += "\n" + Debugger::GetTabs(level) + "]";
+    out += '\n';
+    out += Debugger::GetTabs(level);
+    out += ']';
 }
 
 void AppendValue(std::string& out, const JsonValue& value, int level) {
     if (value.IsNull()) {
         out += "null";
     } else if (value.IsString()) {
-        out += "\"" + value.AsString() + "\"";
+        out += '"';
+        out += value.AsString();
+        out += '"';
     } else if (const JsonTable* table = value.AsTable()) {
         out += Debugger::ServerObjectAsString(*table, level);
     } else if (const JsonList* list = value.AsList()) {
@@ -50,15 +54,22 @@ void AppendValue(std::string& out, const JsonValue& value, int level) {
 std::string Debugger::ServerObjectAsString(const JsonTable& hashtable, int level) {
     const std::string tabs = GetTabs(level);
     const std::string inner = GetTabs(level + 1);
-    std::string out = "\n" + tabs + "{";
+    std::string out = "\n";
+    out += tabs;
+    out += '{';
     bool first = true;
     for (const auto& [key, value] : hashtable) {
         out += first ? "\n" : ",\n";
         first = false;
-        out += inner + "\"" + key + "\" : ";
+        out += inner;
+        out += '"';
+        out += key;
+        out += "\" : ";
         AppendValue(out, value, level + 1);
     }
-    out += "\n" + tabs + "}";
+    out += '\n';
+    out += tabs;
+    out += '}';
     return out;
 }
 

@@ -9,8 +9,8 @@ class RectTransform;
 
 // A surface the UI draws on. A root canvas (no canvas above it) lays a reference resolution
 // (1080 x 1920 portrait by default) over the screen: uniformly scaled to fit and centred, so a
-// screen of another shape gets bars rather than a stretched picture; nothing is drawn in the bars. Its RectTransform is kept at
-// the reference size; everything below it is laid out in reference pixels.
+// screen of another shape gets bars rather than a stretched picture; nothing is drawn in the bars. Its
+// RectTransform is kept at the reference size; everything below it is laid out in reference pixels.
 //
 // A nested canvas is an ordinary rectangle of its parent canvas; with override sorting it is drawn
 // (and hit) by its own sorting order instead of its place in the hierarchy. Root canvases and

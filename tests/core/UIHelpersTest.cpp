@@ -287,7 +287,10 @@ TEST(NonDrawingGraphicTest, TakesTouchesButDrawsNothing) {
     NullRenderer renderer(1080, 1920);
     UISystem::Draw(renderer);
     EXPECT_EQ(UISystem::LastDrawStats().graphics, 1u);
-    EXPECT_EQ(renderer.GetCounts(), (NullRenderer::Counts{}));
+    const NullRenderer::Counts& counts = renderer.GetCounts();
+    EXPECT_EQ(counts.fillRects + counts.roundedRects + counts.strokedRects + counts.circles + counts.images +
+                  counts.texts,
+              0);
 }
 
 } // namespace

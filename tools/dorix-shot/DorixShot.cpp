@@ -4,7 +4,8 @@
 //   dorix-shot --template PATH | --scene NAME [--frames N] [--size WxH] --out FILE.png
 //
 // Known templates are the game's shell templates and the UI showcase ("Demo/UIShowcase"); known
-// scenes are those registered in this program ("UIDemo"). A template is built under a root canvas.
+// scenes are those registered in this program ("UIDemo", the shell's shots, "GameplayDemo"). A
+// template is built under a root canvas.
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
@@ -19,6 +20,8 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
 #include "shell/ShellTemplates.h"
+#include "tools/dorix-shot/GameplayDemo.h"
+#include "tools/dorix-shot/ShellShots.h"
 #include "tools/dorix-shot/UIDemo.h"
 
 #include <charconv>
@@ -103,6 +106,8 @@ int Shoot(const Options& options) {
     }
     UIDemo::Register();
     ShellTemplates::Register();
+    ShellShots::Register();
+    GameplayDemo::Register();
     Engine::UISystem::SetOffscreenRenderer(&renderer);
 
     bool built = false;
