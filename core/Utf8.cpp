@@ -1,60 +1,18 @@
 #include "core/Utf8.h"
 
+#include "backend/JsonValue.h"
+
 #include <cstdint>
 
 namespace Core::Utils {
 namespace {
 
-bool IsContinuation(unsigned char b) {
-    return (b & 0xC0) == 0x80;
-}
-
-// Reads one code point at text[pos], advancing pos; an ill-formed subpart gives REPLACEMENT.
+// Reads one code point at text[pos], advancing pos; an ill-formed subpart gives REPLACEMENT. The value
+// tree's decoder is the one UTF-8 reader of the game.
 char32_t Next(std::string_view text, std::size_t& pos) {
-    const auto b0 = static_cast<unsigned char>(text[pos]);
-    if (b0 < 0x80) {
-        ++pos;
-        return b0;
-    }
-    int length = 0;
-    char32_t cp = 0;
-    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-        cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        cp = b0 & 0x0F;
-        if (b0 == 0xE0)
-            low = 0xA0;
-        else if (b0 == 0xED)
-            high = 0x9F; // no surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        cp = b0 & 0x07;
-        if (b0 == 0xF0)
-            low = 0x90;
-        else if (b0 == 0xF4)
-            high = 0x8F;
-    } else {
-        ++pos;
-        return Utf8::REPLACEMENT;
-    }
-    std::size_t i = pos + 1;
-    for (int k = 1; k < length; ++k, ++i) {
-        if (i >= text.size()) {
-            pos = i;
-            return Utf8::REPLACEMENT;
-        }
-        const auto b = static_cast<unsigned char>(text[i]);
-        const bool ok = k == 1 ? (b >= low && b <= high) : IsContinuation(b);
-        if (!ok) {
-            pos = i;
-            return Utf8::REPLACEMENT;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    pos = i;
+    const char* p = text.data() + pos;
+    const char32_t cp = JsonValue::ReadCodePoint(p, text.data() + text.size());
+    pos = static_cast<std::size_t>(p - text.data());
     return cp;
 }
 
@@ -109,23 +67,7 @@ std::u32string Utf8::Decode(std::string_view text) {
 }
 
 void Utf8::Append(std::string& out, char32_t cp) {
-    if (!IsScalar(cp))
-        cp = REPLACEMENT;
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    JsonValue::AppendUtf8(out, IsScalar(cp) ? cp : REPLACEMENT);
 }
 
 std::string Utf8::Encode(std::u32string_view codePoints) {
