@@ -15,6 +15,7 @@
 #include "gameplay/Dice.h"
 #include "gameplay/DiceGroupTray.h"
 #include "gameplay/GameplayEvents.h"
+#include "gameplay/GameplayScreen.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
@@ -475,8 +476,9 @@ Engine::Routine DiceGroup::TweenToTray() {
 
 void DiceGroup::OnFrame() {
     BaseBehaviour::OnFrame();
+    // A panel or a popup over the board takes the pointer.
     if (GridCreator::IsCentreBombAnimating() || Counter::IsAnimating() || Dice::IsAnimating() || m_disabled ||
-        ScoreBar::IsAnimating()) {
+        ScoreBar::IsAnimating() || GameplayScreen::IsAnyMenuPopupActive()) {
         return;
     }
     // A press and release within one frame still counts as a press.

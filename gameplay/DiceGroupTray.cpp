@@ -5,11 +5,32 @@
 #include "engine/Resources.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/FTUE.h"
+#include "gameplay/GamePlaySaveManager.h"
 #include "gameplay/GameplayEvents.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
+#include "gameplay/LevelManager.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixGameSettingsManager.h"
 
 #include <algorithm>
+
+namespace {
+
+std::shared_ptr<DorixServerObjects::DorixGameSettings> Settings() {
+    const DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance();
+    return manager != nullptr ? manager->GetGameSettings() : nullptr;
+}
+
+std::string TrayKey(int slot, int undoLevel) {
+    return GamePlaySaveManager::SubKey(slot, GamePlaySaveManager::GetLevelNumber(), undoLevel);
+}
+
+std::string Level() {
+    return GamePlaySaveManager::SubKey(GamePlaySaveManager::GetLevelNumber());
+}
+
+} // namespace
 
 void DiceGroupTray::SetSpawnPoints(std::vector<Engine::RectTransform*> slots) {
     m_spawnPoints.assign(slots.begin(), slots.end());
@@ -17,25 +38,149 @@ void DiceGroupTray::SetSpawnPoints(std::vector<Engine::RectTransform*> slots) {
 
 void DiceGroupTray::OnCreated() {
     BaseBehaviour::OnCreated();
+    GameplayEvents::NoMovesLeft.Subscribe<&DiceGroupTray::HandleNoMovesLeft>(this);
+    GameplayEvents::GameOver.Subscribe<&DiceGroupTray::HandleGameOver>(this);
     GameplayEvents::Restart.Subscribe<&DiceGroupTray::Restart>(this);
+    GameplayEvents::Save.Subscribe<&DiceGroupTray::HandleSave>(this);
+    GameplayEvents::Undo.Subscribe<&DiceGroupTray::HandleUndo>(this);
 }
 
 void DiceGroupTray::OnStarted() {
     BaseBehaviour::OnStarted();
-    if (m_diceGroups.empty()) {
+    if (!m_diceGroups.empty()) {
+        // Pieces put in before the tray ran (a tutorial preset) stay.
+        return;
+    }
+    m_undoLevel = GamePlaySaveManager::GetInt(GamePlaySaveManager::CURRENT_UNDO, Level(), 0);
+    // The slot is -1 once a game has ended: nothing to restore, and never the spare tray.
+    if (GamePlaySaveManager::IsChallenge() || m_undoLevel < 0 || !LoadTray(m_undoLevel)) {
         SpawnDiceGroups(true);
     }
 }
 
 void DiceGroupTray::OnDestroyed() {
+    GameplayEvents::NoMovesLeft.Unsubscribe<&DiceGroupTray::HandleNoMovesLeft>(this);
+    GameplayEvents::GameOver.Unsubscribe<&DiceGroupTray::HandleGameOver>(this);
     GameplayEvents::Restart.Unsubscribe<&DiceGroupTray::Restart>(this);
+    GameplayEvents::Save.Unsubscribe<&DiceGroupTray::HandleSave>(this);
+    GameplayEvents::Undo.Unsubscribe<&DiceGroupTray::HandleUndo>(this);
     BaseBehaviour::OnDestroyed();
 }
 
 void DiceGroupTray::Restart() {
+    ClearSave(true);
+    // A spare set aside in the game that ended is not this game's.
+    for (int slot = 0; slot < static_cast<int>(m_spawnPoints.size()); ++slot) {
+        GamePlaySaveManager::SetString(GamePlaySaveManager::TRAY_STATE, TrayKey(slot, SPARE_TRAY), "");
+    }
     ClearTray();
     GridPiece::ResetDiceOnGrid();
     SpawnDiceGroups(true);
+}
+
+void DiceGroupTray::HandleNoMovesLeft() {
+    ClearSave(false);
+}
+
+void DiceGroupTray::HandleGameOver(bool triggerUI, ScoreBar::GameoverLocation location) {
+    (void)triggerUI;
+    (void)location;
+    ClearSave(true);
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+        SetGroupDisabled(true, slot);
+    }
+}
+
+DiceGroup* DiceGroupTray::PieceInSlot(int slot) const {
+    for (const Engine::Ref<DiceGroup>& ref : m_diceGroups) {
+        if (DiceGroup* piece = ref.Get(); piece != nullptr && piece->GetTraySlotId() == slot) {
+            return piece;
+        }
+    }
+    return nullptr;
+}
+
+void DiceGroupTray::SaveTray(int undoLevel) {
+    m_undoLevel = undoLevel;
+    for (int slot = 0; slot < static_cast<int>(m_spawnPoints.size()); ++slot) {
+        DiceGroup* piece = PieceInSlot(slot);
+        GamePlaySaveManager::SetString(GamePlaySaveManager::TRAY_STATE, TrayKey(slot, undoLevel),
+                                       piece != nullptr ? piece->GetState().ToJson() : std::string());
+    }
+    if (undoLevel >= 0) {
+        GamePlaySaveManager::SetBool(GamePlaySaveManager::TRAY_SAVED, Level(), true);
+    }
+}
+
+bool DiceGroupTray::LoadTray(int undoLevel) {
+    m_undoLevel = undoLevel;
+    if (!GamePlaySaveManager::GetBool(GamePlaySaveManager::TRAY_SAVED, Level(), false) &&
+        LevelManager::GetFTUECompeleted()) {
+        return false;
+    }
+    int created = 0;
+    for (int slot = 0; slot < static_cast<int>(m_spawnPoints.size()); ++slot) {
+        const std::string json =
+            GamePlaySaveManager::GetString(GamePlaySaveManager::TRAY_STATE, TrayKey(slot, undoLevel), "");
+        // A damaged state loads as an empty slot rather than as a piece of nothing.
+        const std::optional<DiceGroup::State> state =
+            json.empty() ? std::nullopt : DiceGroup::State::FromJson(json);
+        if (!state || DiceGroup::DiceCount(state->shape) == 0) {
+            continue;
+        }
+        DiceGroup* piece = CreateDiceGroup(slot, state);
+        if (piece == nullptr) {
+            continue;
+        }
+        ++created;
+        if (slot == m_undoSlotIndex) {
+            // The undone piece flies back from where it was let go.
+            Engine::RectTransform::Of(piece->GetGameObject())->SetLocalPosition(m_undoPosition);
+            piece->MoveBackToTray();
+            m_undoSlotIndex = -1;
+        }
+    }
+    return created > 0;
+}
+
+void DiceGroupTray::ClearSave(bool resetRotate) {
+    const auto settings = Settings();
+    const int numUndos = settings ? std::max(settings->numUndos, 0) : 0;
+    const int L = GamePlaySaveManager::GetLevelNumber();
+    for (int undoLevel = 0; undoLevel <= numUndos; ++undoLevel) {
+        for (int slot = 0; slot < static_cast<int>(m_spawnPoints.size()); ++slot) {
+            GamePlaySaveManager::SetString(GamePlaySaveManager::TRAY_STATE, TrayKey(slot, undoLevel), "");
+        }
+        if (resetRotate) {
+            GamePlaySaveManager::SetInt(GamePlaySaveManager::NUM_ROTATES_USED,
+                                        GamePlaySaveManager::SubKey(L, undoLevel), 0);
+        }
+    }
+    GamePlaySaveManager::SetBool(GamePlaySaveManager::TRAY_SAVED, Level(), false);
+}
+
+void DiceGroupTray::Undo(int undoLevel) {
+    int pieces = 0;
+    for (int slot = 0; slot < static_cast<int>(m_spawnPoints.size()); ++slot) {
+        pieces += PieceInSlot(slot) != nullptr ? 1 : 0;
+    }
+    if (!m_spawnPoints.empty() && pieces == static_cast<int>(m_spawnPoints.size())) {
+        SaveTray(SPARE_TRAY);
+    }
+    ClearTray();
+    LoadTray(undoLevel);
+}
+
+void DiceGroupTray::WaitForRotateTutorial() {
+    m_waitingForRotateTutorial = true;
+}
+
+void DiceGroupTray::RotationDone() {
+    SaveTray(GamePlaySaveManager::GetInt(GamePlaySaveManager::CURRENT_UNDO, Level(), 0));
+}
+
+void DiceGroupTray::RotationActivated() {
+    RotationDone();
 }
 
 Engine::RectTransform* DiceGroupTray::GetSpawnPoint(int slot) const {
@@ -63,6 +208,7 @@ DiceGroup* DiceGroupTray::CreateDiceGroup(int slot, const std::optional<DiceGrou
                     ->AddComponent<DiceGroup>();
     }
     piece->SetShuffleScaleEnabled(m_shuffleScaleEnabled);
+    piece->SetDisabled(m_groupsDisabled);
     piece->CreateShape(m_gridCreator.Get(), this, slot, state);
     m_diceGroups.emplace_back(piece);
     return piece;
@@ -73,7 +219,14 @@ void DiceGroupTray::SpawnDiceGroups(bool forceSpawn) {
         return;
     }
     for (int slot = 0; slot < static_cast<int>(m_spawnPoints.size()); ++slot) {
-        CreateDiceGroup(slot, std::nullopt);
+        std::optional<DiceGroup::State> state;
+        if (slot == 0 && m_waitingForRotateTutorial) {
+            m_waitingForRotateTutorial = false;
+            if (GridCreator* grid = m_gridCreator.Get()) {
+                state = grid->GetStateForRotateTutorial();
+            }
+        }
+        CreateDiceGroup(slot, state);
     }
     m_waitingForDiceToSpawn = false;
 }
@@ -83,7 +236,25 @@ void DiceGroupTray::GroupPlaced(DiceGroup* piece) {
                   [piece](const Engine::Ref<DiceGroup>& ref) { return !ref || ref.Get() == piece; });
     ++m_diceGroupsPlaced;
     if (m_diceGroups.empty() && !FTUE::FreezeGameplay()) {
-        SpawnDiceGroups(true);
+        const auto settings = Settings();
+        const bool undoExploit = settings && settings->undoExploit;
+        // The spare tray comes back whole; no piece flies in from the last drop.
+        m_undoSlotIndex = -1;
+        if (!undoExploit && LoadTray(SPARE_TRAY)) {
+            for (int slot = 0; slot < static_cast<int>(m_spawnPoints.size()); ++slot) {
+                GamePlaySaveManager::SetString(GamePlaySaveManager::TRAY_STATE, TrayKey(slot, SPARE_TRAY),
+                                               "");
+            }
+        } else if (m_waitingForRotateTutorial) {
+            // Drawn at the end of the turn, when the board can say what fits.
+            m_waitingForDiceToSpawn = true;
+        } else {
+            SpawnDiceGroups(true);
+        }
+    }
+    if (piece != nullptr) {
+        m_undoPosition = Engine::RectTransform::Of(piece->GetGameObject())->GetLocalPosition();
+        m_undoSlotIndex = piece->GetTraySlotId();
     }
 }
 
@@ -105,6 +276,7 @@ void DiceGroupTray::SetGroupDisabled(bool disabled, int slot) {
 }
 
 void DiceGroupTray::DisableAllGroups(bool disabled) {
+    m_groupsDisabled = disabled;
     for (const Engine::Ref<DiceGroup>& ref : m_diceGroups) {
         if (DiceGroup* piece = ref.Get()) {
             piece->SetDisabled(disabled);

@@ -14,6 +14,7 @@
 #include "gameplay/Dice.h"
 #include "gameplay/DiceGroup.h"
 #include "gameplay/DiceGroupTray.h"
+#include "gameplay/GameplayScreenTemplate.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/ScoreBar.h"
@@ -334,4 +335,6 @@ void GameplayTemplates::Register() {
     Engine::Resources::RegisterTemplate(ROUNDED_DICE, [] { return BuildDice(); });
     Engine::Resources::RegisterTemplate(DICE_GROUP, [] { return BuildDiceGroup(); });
     Engine::Resources::RegisterTemplate(GAME_BOARD, [] { return BuildGameBoard(); });
+    // The screen that hosts the board.
+    GameplayScreenTemplate::Register();
 }

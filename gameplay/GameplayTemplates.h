@@ -17,7 +17,8 @@ public:
     // The size of a piece waiting in a tray that scales its pieces down.
     static constexpr float TRAY_SCALE = 0.72f;
 
-    // Registers every template above (again after the resources were cleared).
+    // Registers every template above (again after the resources were cleared), and the gameplay
+    // screen that hosts the board.
     static void Register();
 
     GameplayTemplates() = delete;

@@ -230,8 +230,6 @@ void GridCreator::GenerateGrid() {
         for (int j = 0; j < m_gridWidth; ++j) {
             GridPiece* cell = GetGridPiece(i, j);
             const int index = i * m_gridWidth + j;
-            // The saved flags of every cell are kept by index.
-            cell->SetGridIndex(index);
             if (gridData) {
                 for (const auto& entry : *gridData) {
                     if (!entry || entry->index != index) {
@@ -389,6 +387,9 @@ void GridCreator::StoreCurrentUndo() {
 void GridCreator::TurnComplete() {
     const int slot = m_undoRing.Advance();
     GameplayEvents::SendSaveEvent(slot);
+    // The slot is current before anyone hears of the turn, so a save made by a listener never pairs
+    // this turn's slots with the previous slot number.
+    StoreCurrentUndo();
     GameplayEvents::SendTurnCompleteEvent();
 }
 
@@ -456,11 +457,20 @@ bool GridCreator::CanUndo() const {
     return m_undoRing.HasUndo() && settings && settings->undoUsesCoins;
 }
 
+std::string GridCreator::WasSetThisTurnSubKey(int cellIndex, int undoLevel) const {
+    // By the level record's own number and the cell's place on the board: every cell has its own key.
+    const LevelManager* levels = LevelManager::Instance();
+    const auto level = levels != nullptr ? levels->GetCurrentLevel() : nullptr;
+    return std::to_string(level ? level->levelNumber : 0) + "_" + std::to_string(cellIndex) + "_" +
+           std::to_string(undoLevel);
+}
+
 void GridCreator::Undo() {
     m_undoRing.StepBack();
     ClearGrid();
     LoadGrid();
-    if (Core::Audio::AudioManager* audio = Core::Audio::AudioManager::Instance()) {
+    if (Core::Audio::AudioManager* audio =
+            Core::Audio::AudioManager::IsInitialized() ? Core::Audio::AudioManager::Instance() : nullptr) {
         audio->PlayOneShot(UNDO_MOVE_SFX, Core::Audio::AudioManager::CHANNEL_SFX, 1.0f);
     }
     GameplayEvents::SendUndoEvent(m_undoRing.GetCurrentUndo());
@@ -508,6 +518,15 @@ void GridCreator::SaveGrid(int undoLevel) {
     if (L < 0) {
         GamePlaySaveManager::SetInt(GamePlaySaveManager::GAME_IN_PROGRESS_KEY, 1);
     }
+    for (int i = 0; i < m_gridHeight; ++i) {
+        for (int j = 0; j < m_gridWidth; ++j) {
+            if (const GridPiece* cell = GetGridPiece(i, j)) {
+                GamePlaySaveManager::SetBool(WAS_SET_THIS_TURN_KEY,
+                                             WasSetThisTurnSubKey(i * m_gridWidth + j, undoLevel),
+                                             cell->WasDiceSetThisTurn());
+            }
+        }
+    }
     GamePlaySaveManager::SetString(GamePlaySaveManager::GRID_STATE, GamePlaySaveManager::SubKey(L, undoLevel),
                                    GridSaveState::ToJson(cells));
 }
@@ -541,13 +560,24 @@ void GridCreator::LoadGrid() {
             }
         }
     }
+    // What the slot's turn had set, for the cells that act on dice placed this turn.
+    for (int i = 0; i < m_gridHeight; ++i) {
+        for (int j = 0; j < m_gridWidth; ++j) {
+            if (GridPiece* cell = GetGridPiece(i, j)) {
+                cell->SetDiceSetThisTurn(GamePlaySaveManager::GetBool(
+                    WAS_SET_THIS_TURN_KEY,
+                    WasSetThisTurnSubKey(i * m_gridWidth + j, m_undoRing.GetCurrentUndo()), false));
+            }
+        }
+    }
 }
 
 void GridCreator::ClearSave() {
     const int L = GamePlaySaveManager::GetLevelNumber();
     const int numUndos = NumUndos();
     for (int slot = 0; slot <= numUndos; ++slot) {
-        GamePlaySaveManager::SetString(GamePlaySaveManager::GRID_STATE, GamePlaySaveManager::SubKey(L, slot), "");
+        GamePlaySaveManager::SetString(GamePlaySaveManager::GRID_STATE, GamePlaySaveManager::SubKey(L, slot),
+                                       "");
     }
     GamePlaySaveManager::SetInt(GamePlaySaveManager::CURRENT_UNDO, GamePlaySaveManager::SubKey(L), 0);
     if (L < 0) {
@@ -563,7 +593,8 @@ std::optional<DiceGroup::State> GridCreator::GetStateForRotateTutorial() {
             if (cell == nullptr || right == nullptr || !cell->IsEmpty() || !right->IsEmpty()) {
                 continue;
             }
-            const int a = cell->GetLastPiece(GridPiece::Direction::LEFT)->GetTotal(GridPiece::Direction::RIGHT);
+            const int a =
+                cell->GetLastPiece(GridPiece::Direction::LEFT)->GetTotal(GridPiece::Direction::RIGHT);
             const int b = cell->GetLastPiece(GridPiece::Direction::UP)->GetTotal(GridPiece::Direction::DOWN);
             const int c = 10 - b;
             if (a > 8 || b > 9 || c > 6) {

@@ -27,6 +27,7 @@ class FTUE;
 class GridCreator : public Core::Utils::BaseBehaviour {
 public:
     static constexpr const char* UNDO_MOVE_SFX = "UndoMove";
+    static constexpr const char* WAS_SET_THIS_TURN_KEY = "was_set_this_turn_key";
     // A level outside this size in either direction is not built.
     static constexpr int MAX_GRID_SIZE = 12;
 
@@ -112,6 +113,7 @@ private:
     void HandleActiveBomb();
     void HandleActiveCentreBomb();
     void SetButtonsInteractable(bool interactable);
+    std::string WasSetThisTurnSubKey(int cellIndex, int undoLevel) const;
     // Stores the current slot once the first-time tutorial is done.
     void StoreCurrentUndo();
     Engine::Routine TurnRoutine();

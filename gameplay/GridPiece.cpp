@@ -10,9 +10,7 @@
 #include "gameplay/BlockerEffect.h"
 #include "gameplay/Dice.h"
 #include "gameplay/Effect.h"
-#include "gameplay/GamePlaySaveManager.h"
 #include "gameplay/GameplayEvents.h"
-#include "gameplay/LevelManager.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/LevelBlockTemplateExtensions.h"
 #include "shell/UIAnimator.h"
@@ -229,27 +227,9 @@ void GridPiece::ClearNextGridPiece(Direction direction, std::function<void()> on
     }
 }
 
-std::string GridPiece::WasSetThisTurnSubKey(int undoLevel) const {
-    // Keyed by the level record's own number, as the re-roll cells read it.
-    const LevelManager* levels = LevelManager::Instance();
-    const auto level = levels != nullptr ? levels->GetCurrentLevel() : nullptr;
-    return std::to_string(level ? level->levelNumber : 0) + "_" + std::to_string(m_gridIndex) + "_" +
-           std::to_string(undoLevel);
-}
-
-void GridPiece::HandleSave(int undoLevel) {
-    GamePlaySaveManager::SetBool(WAS_SET_THIS_TURN_KEY, WasSetThisTurnSubKey(undoLevel), m_diceSetThisTurn);
-}
-
-void GridPiece::HandleUndo(int undoLevel) {
-    m_diceSetThisTurn = GamePlaySaveManager::GetBool(WAS_SET_THIS_TURN_KEY, WasSetThisTurnSubKey(undoLevel), false);
-}
-
 void GridPiece::OnCreated() {
     BaseBehaviour::OnCreated();
     GameplayEvents::GridHasChanged.Subscribe<&GridPiece::HandleGridHasChanged>(this);
-    GameplayEvents::Save.Subscribe<&GridPiece::HandleSave>(this);
-    GameplayEvents::Undo.Subscribe<&GridPiece::HandleUndo>(this);
 }
 
 void GridPiece::DestroyDice() {
@@ -288,8 +268,6 @@ GridPiece* GridPiece::GetLastPiece(Direction direction) {
 
 void GridPiece::OnDestroyed() {
     GameplayEvents::GridHasChanged.Unsubscribe<&GridPiece::HandleGridHasChanged>(this);
-    GameplayEvents::Save.Unsubscribe<&GridPiece::HandleSave>(this);
-    GameplayEvents::Undo.Unsubscribe<&GridPiece::HandleUndo>(this);
     if (m_effect) {
         m_effect->Cleanup();
     }

@@ -41,7 +41,6 @@ public:
     static constexpr const char* ANIM_BURNEFFECT = "ContinueBombedDice";
     static constexpr int CANVAS_SORTING_ORDER_MOVING_DICE = 1;
     static constexpr float LERP_TIME = 0.1f;
-    static constexpr const char* WAS_SET_THIS_TURN_KEY = "was_set_this_turn_key";
 
     GridPiece();
     ~GridPiece() override;
@@ -70,6 +69,8 @@ public:
     bool WarpInPending() const { return m_warpInPending; }
     void SetWarpInPending(bool pending) { m_warpInPending = pending; }
     void OnEffectEnded() { m_diceSetThisTurn = false; }
+    // An undo puts back the flag of the turn it returns to.
+    void SetDiceSetThisTurn(bool set) { m_diceSetThisTurn = set; }
 
     // A die that comes from outside the board (a drop, a load) counts on the board; one that an effect
     // moves between cells was counted already. None only empties the cell.
@@ -113,10 +114,6 @@ protected:
 
 private:
     void HandleGridHasChanged() { m_setByEffect = false; }
-    // The set-this-turn flag of each undo slot.
-    void HandleSave(int undoLevel);
-    void HandleUndo(int undoLevel);
-    std::string WasSetThisTurnSubKey(int undoLevel) const;
     Engine::Routine Sweep(Direction direction, std::function<void()> onFinished, bool destroy);
     void ClearNextDice(Direction direction, std::function<void()> onFinished, bool destroy);
     void ClearNextGridPiece(Direction direction, std::function<void()> onFinished, bool destroy);

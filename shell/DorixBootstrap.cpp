@@ -3,6 +3,7 @@
 #include "backend/ServerObjectBase.h"
 #include "core/DorixSaveManager.h"
 #include "engine/Resources.h"
+#include "gameplay/LevelManager.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/Debugger.h"
 #include "shell/DorixScreenManager.h"
@@ -52,9 +53,19 @@ void DorixBootstrap::OnStarted() {
          {"sessions_played", "sessions_played_this_version", "xmas_competition_sessions_since_stats"}) {
         Core::Utils::SaveDataManager::SetInt(counter, Core::Utils::SaveDataManager::GetInt(counter, 0) + 1);
     }
-    // The first screen. A first run belongs on the gameplay screen at the endless level; until that
-    // screen exists every run opens the start screen.
-    DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
+    InitLevelManager();
+    // The first screen: the start screen once the first-time tutorial is done, else the endless
+    // game, where the tutorial runs.
+    if (LevelManager::GetFTUECompeleted()) {
+        DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
+    } else {
+        LevelManager::Instance()->SetCurrentLevel(LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
+        DorixScreenManager::PushScreen(DorixScreenManager::GAMEPLAY_SCREEN, false);
+    }
+}
+
+void DorixBootstrap::InitLevelManager() {
+    LevelManager::Instance()->Touch();
 }
 
 void DorixBootstrap::InitFullScreenLoading() {

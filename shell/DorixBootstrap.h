@@ -26,6 +26,8 @@ protected:
     void InitDorixThemeManager();
     // Not in the list: the blocking spinner is made on its first use.
     void InitFullScreenLoading();
+    // Not in the list: the level catalogue, made before the first screen needs it.
+    void InitLevelManager();
 
 private:
     static inline bool m_appQuitting = false;

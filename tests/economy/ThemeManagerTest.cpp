@@ -43,8 +43,18 @@ TEST_F(ThemeManagerTest, AFreshInstallSelectsTheFirstOldSkinAndTheNormalBoard) {
               bubbles.colours[BubbleColours::ABOVE_THIRTEEN]);
 }
 
+// The first run's board has already chosen a skin; these start a later run from older stored data.
+void ForgetTheSelectionAndReboot(TestSupport::GameHarness& game) {
+    SaveDataManager::DeleteKey(ThemeManager::SELECTED_SKIN_ID_KEY);
+    game.Shutdown();
+    game.Boot();
+}
+
 TEST_F(ThemeManagerTest, AnOldSkinIndexIsConvertedOnceAndAnExistingSelectionIsKept) {
+    SaveDataManager::DeleteKey(ThemeManager::SELECTED_SKIN_ID_KEY);
     SaveDataManager::Instance()->GetStore()->GetStorage().SetInt(ThemeManager::SELECTED_SKIN_KEY, 1);
+    m_game.Shutdown();
+    m_game.Boot();
     EXPECT_EQ(ThemeManager::Instance()->GetCurrentDiceSkin()->name, "Dice Skin 1 Midnight");
 
     m_game.Shutdown();
@@ -55,6 +65,7 @@ TEST_F(ThemeManagerTest, AnOldSkinIndexIsConvertedOnceAndAnExistingSelectionIsKe
 
 TEST_F(ThemeManagerTest, SelectionsThatNameNothingFallBackSoDiceAndBoardsCanStillBeBuilt) {
     SaveDataManager::SetInt(ThemeManager::SELECTED_SKIN_KEY, 40);
+    ForgetTheSelectionAndReboot(m_game);
     ThemeManager* themes = ThemeManager::Instance();
     EXPECT_EQ(SaveDataManager::GetString(ThemeManager::SELECTED_SKIN_ID_KEY, ""), "");
     EXPECT_FALSE(themes->GetCurrentDiceSkin());

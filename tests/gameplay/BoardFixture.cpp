@@ -18,7 +18,8 @@
 namespace GameplayTest {
 
 void BoardFixture::SetUp() {
-    m_game.Boot();
+    // Past the tutorial, so no gameplay screen of the boot shares the pointer and the bus.
+    m_game.BootWithTutorialDone();
     GameplayTemplates::Register();
     GameplayEvents::AddToScore.Subscribe<&BoardFixture::OnAddToScore>(this);
     GameplayEvents::TenMade.Subscribe<&BoardFixture::OnTenMade>(this);

@@ -34,7 +34,7 @@ Engine::Button* FindButton(const char* path) {
 
 TEST(StartScreenTest, TheFirstFrameOpensTheStartScreenWhosePlayButtonSoundsAndOpensAMessage) {
     TestSupport::GameHarness game;
-    game.Boot();
+    game.BootWithTutorialDone();
     UI::ScreenManager* screens = UI::ScreenManager::Instance();
     ASSERT_NE(screens->GetCurrentScreen(), nullptr);
     EXPECT_EQ(screens->GetCurrentScreen()->GetScreenID(), ScreenID::START_SCREEN);
@@ -56,7 +56,7 @@ TEST(StartScreenTest, TheFirstFrameOpensTheStartScreenWhosePlayButtonSoundsAndOp
 
 TEST(StartScreenTest, QuitAsksFirstAndNoKeepsTheGameRunning) {
     TestSupport::GameHarness game;
-    game.Boot();
+    game.BootWithTutorialDone();
     FindButton("QuitButton")->Press();
     Engine::GameObject* popup = UI::ScreenManager::Instance()->GetCanvasObject()->FindChild("PopupYesNo");
     ASSERT_NE(popup, nullptr);

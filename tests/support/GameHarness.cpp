@@ -1,6 +1,7 @@
 #include "tests/support/GameHarness.h"
 
 #include "app/Game.h"
+#include "core/SaveDataManager.h"
 #include "core/SingletonRegistry.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
@@ -49,6 +50,13 @@ void GameHarness::Boot() {
     // while the scene is built and its first frame comes next.
     Engine::Application::RunFrames(2);
     m_booted = true;
+}
+
+void GameHarness::BootWithTutorialDone() {
+    Boot();
+    Core::Utils::SaveDataManager::SetInt("ftue_completed", 1);
+    Shutdown(); // quitting writes the save store
+    Boot();
 }
 
 void GameHarness::Shutdown() {

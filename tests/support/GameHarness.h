@@ -19,6 +19,8 @@ public:
 
     // Opens the stores, loads the launch scene and runs frames until the main scene is up.
     void Boot();
+    // A later run: the first-time tutorial is done, so the first frame opens the start screen.
+    void BootWithTutorialDone();
     // Quits the application (every manager hears it), destroys the world and closes the stores.
     void Shutdown();
     bool IsBooted() const { return m_booted; }

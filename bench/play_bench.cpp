@@ -1,0 +1,283 @@
+// A seeded bot plays complete endless games with the pointer, on the manual clock, through the whole
+// game (boot, gameplay screen, board, tray, score, saves): games per second, frames per turn, and the
+// main loop's CPU per frame, over all frames and over the frames with a full board while something
+// animates. The windowed run opens the real window (SDL's offscreen driver when there is no display)
+// and reports the peak resident memory. Aims: under 1 ms of CPU per frame at the 99th percentile (6% of
+// a 60 Hz frame) and under 80 MB resident for the windowed game.
+
+#include "core/AnimationClipLoader.h"
+#include "core/SingletonRegistry.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+#include "engine/SceneManager.h"
+#include "engine/storage/CredentialStore.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/Paths.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "gameplay/GameplayScreen.h"
+#include "gameplay/GameplayTemplates.h"
+#include "gameplay/LevelManager.h"
+#include "shell/AudioManagerTemplate.h"
+#include "shell/DorixBootstrap.h"
+#include "shell/DorixScreenManager.h"
+#include "shell/ShellTemplates.h"
+#include "tests/gameplay/PlayBot.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* SCENE = "PlayBench";
+constexpr int HEADLESS_GAMES = 60;
+constexpr int WINDOWED_GAMES = 20;
+constexpr uint32_t SEED = 20240611;
+// A board this full, while a clear, a die or a bonus animates, is the heavy case.
+constexpr int FULL_BOARD_DICE = 15;
+// Frames the boot and the first screen take before play starts.
+constexpr int SETTLE_FRAMES = 40;
+
+double ThreadCpuMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+double PeakResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    return values[index];
+}
+
+// The game's own heap in use (what the allocator handed out), as opposed to the resident size, which
+// also counts the shared libraries of the video driver.
+double HeapInUseMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+bool IsBusyFrame() {
+    const bool animating = Counter::IsAnimating() || Dice::IsAnimating() || ScoreBar::IsAnimating();
+    return animating && GridPiece::GetNumDiceOnGrid() >= FULL_BOARD_DICE;
+}
+
+// What the runs measure.
+struct Measure {
+    std::vector<double> frameCpu;
+    std::vector<double> busyFrameCpu;
+    int games = 0;
+    int turns = 0;
+    int64_t framesInTurns = 0;
+    double peakHeap = 0.0;
+    bool hung = false;
+
+    void Sample(int64_t frame) {
+        if (frame % 60 == 0) {
+            peakHeap = std::max(peakHeap, HeapInUseMegabytes());
+        }
+    }
+
+    void Report(benchmark::State& state, double seconds) const {
+        state.counters["games_per_s"] = seconds > 0.0 ? games / seconds : 0.0;
+        state.counters["turns_per_game"] = games > 0 ? static_cast<double>(turns) / games : 0.0;
+        state.counters["frames_per_turn"] = turns > 0 ? static_cast<double>(framesInTurns) / turns : 0.0;
+        state.counters["cpu_us_p50"] = Percentile(frameCpu, 0.50);
+        state.counters["cpu_us_p99"] = Percentile(frameCpu, 0.99);
+        state.counters["cpu_us_max"] = Percentile(frameCpu, 1.0);
+        state.counters["full_board_frames"] = static_cast<double>(busyFrameCpu.size());
+        state.counters["full_board_cpu_us_p99"] = Percentile(busyFrameCpu, 0.99);
+        state.counters["peak_rss_mb"] = PeakResidentMegabytes();
+        state.counters["peak_heap_mb"] = peakHeap;
+        if (hung) {
+            state.SkipWithError("a turn never ended");
+        }
+    }
+};
+
+// The game's own set-up, in a private data folder of its own.
+class World {
+public:
+    World() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dorix-play-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            m_dir = pattern;
+        }
+        Engine::Application::ResetForTests();
+        Core::Utils::SingletonRegistry::ResetAll();
+        DorixBootstrap::ResetForTests();
+        Engine::Paths::SetPersistentDataPath(m_dir);
+        Engine::KeyValueStore::OpenCurrent(m_dir);
+        Engine::CredentialStore::OpenCurrent(m_dir);
+        Core::Utils::AnimationClipLoader::Install();
+        Engine::SceneManager::RegisterScene(SCENE, [] {
+            Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
+            canvas->AddComponent<Engine::Canvas>();
+            auto* boot = Engine::GameObject::Create("Bootstrap")->AddComponent<DorixBootstrap>();
+            boot->m_canvas = canvas;
+        });
+        ShellTemplates::Register();
+        Core::Audio::AudioManagerTemplate::Register();
+        GameplayTemplates::Register();
+        Engine::Random::InitState(static_cast<int>(SEED));
+    }
+    ~World() {
+        Engine::Application::Shutdown();
+        Engine::KeyValueStore::CloseCurrent();
+        Engine::CredentialStore::CloseCurrent();
+        Engine::Application::ResetForTests();
+        Core::Utils::SingletonRegistry::ResetAll();
+        Engine::Paths::Reset();
+        std::error_code error;
+        std::filesystem::remove_all(m_dir, error);
+    }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+private:
+    std::filesystem::path m_dir;
+};
+
+// The endless game with every save path of a player past the tutorial.
+void OpenEndlessGame() {
+    LevelManager::SetFTUECompeleted();
+    LevelManager::Instance()->SetCurrentLevel(LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
+    DorixScreenManager::ReplaceScreen(DorixScreenManager::GAMEPLAY_SCREEN);
+}
+
+// One frame of the bot and of the game over it: a drop in progress, or the retry after a game over.
+// Returns false when play cannot go on.
+bool PlayStep(GameplayTest::PlayBot& bot, Measure& measure) {
+    GameplayScreen* screen = GameplayScreen::GetCurrent();
+    if (screen == nullptr || screen->GetGrid() == nullptr || screen->GetTray() == nullptr) {
+        return true;
+    }
+    if (screen->GetGrid()->IsGameOverSet()) {
+        if (GameplayTest::PlayBot::IsIdle() && screen->IsMenuPopupActive()) {
+            ++measure.games;
+            screen->OnGameOverRetryPressed();
+        }
+        return true;
+    }
+    if (bot.Step(*screen->GetGrid(), *screen->GetTray())) {
+        if (bot.Hung()) {
+            measure.hung = true;
+            return false;
+        }
+        if (!bot.Stuck()) {
+            ++measure.turns;
+        }
+    }
+    return true;
+}
+
+void BM_EndlessGamesWindowed(benchmark::State& state) {
+    // No display here: SDL's offscreen driver still makes a real window and renderer.
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
+    for (auto _ : state) {
+        World world;
+        Measure measure;
+        GameplayTest::PlayBot bot(SEED);
+        int64_t frame = 0;
+        double lastCpu = 0.0;
+        bool lastBusy = false;
+        // The input stage opens every frame: the time between two of them is one whole frame.
+        const auto stage = Engine::Application::AddFrameStage(Engine::Application::FrameStage::INPUT, [&] {
+            const double now = ThreadCpuMicros();
+            if (frame > SETTLE_FRAMES) {
+                measure.frameCpu.push_back(now - lastCpu);
+                if (lastBusy) {
+                    measure.busyFrameCpu.push_back(now - lastCpu);
+                }
+            }
+            lastCpu = now;
+            lastBusy = IsBusyFrame();
+            measure.Sample(frame);
+            ++frame;
+            if (frame == 3) {
+                OpenEndlessGame();
+            } else if (frame > SETTLE_FRAMES) {
+                if (!PlayStep(bot, measure) || measure.games >= WINDOWED_GAMES) {
+                    Engine::Application::Quit();
+                }
+            }
+        });
+        Engine::Application::Options options;
+        options.headless = false;
+        options.manualClock = true;
+        options.firstScene = SCENE;
+        const auto start = std::chrono::steady_clock::now();
+        const int status = Engine::Application::Run(options);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        Engine::Application::RemoveFrameStage(stage);
+        measure.framesInTurns = bot.FramesInTurns();
+        if (status != 0) {
+            state.SkipWithError("the window did not open");
+            break;
+        }
+        measure.Report(state, seconds);
+    }
+}
+
+void BM_EndlessGamesHeadless(benchmark::State& state) {
+    for (auto _ : state) {
+        World world;
+        Engine::SceneManager::LoadScene(SCENE);
+        Engine::Application::RunFrames(3);
+        OpenEndlessGame();
+        Engine::Application::RunFrames(SETTLE_FRAMES);
+
+        Measure measure;
+        GameplayTest::PlayBot bot(SEED);
+        const auto start = std::chrono::steady_clock::now();
+        while (measure.games < HEADLESS_GAMES && PlayStep(bot, measure)) {
+            const bool busy = IsBusyFrame();
+            const double before = ThreadCpuMicros();
+            Engine::Application::Frame();
+            const double spent = ThreadCpuMicros() - before;
+            measure.frameCpu.push_back(spent);
+            measure.Sample(static_cast<int64_t>(measure.frameCpu.size()));
+            if (busy) {
+                measure.busyFrameCpu.push_back(spent);
+            }
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        measure.framesInTurns = bot.FramesInTurns();
+        measure.Report(state, seconds);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_EndlessGamesWindowed)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EndlessGamesHeadless)->Iterations(1)->Unit(benchmark::kSecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,484 @@
+#include "gameplay/GameplayScreen.h"
+
+#include "core/SaveDataManager.h"
+#include "engine/GameObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "gameplay/Counter.h"
+#include "gameplay/DiceGroupTray.h"
+#include "gameplay/FTUE.h"
+#include "gameplay/GamePlaySaveManager.h"
+#include "gameplay/GameplayEvents.h"
+#include "gameplay/GridCreator.h"
+#include "gameplay/GridPiece.h"
+#include "gameplay/LevelManager.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixGameSettingsManager.h"
+#include "shell/AudioManager.h"
+#include "shell/DorixScreenManager.h"
+#include "shell/GeneralEvents.h"
+#include "shell/PopupBase.h"
+#include "shell/PopupYesNo.h"
+#include "shell/ScreenManager.h"
+#include "shell/TextManager.h"
+
+using Core::Localisation::TextManager;
+
+namespace {
+
+void SetActive(const Engine::Ref<Engine::GameObject>& object, bool active) {
+    if (Engine::GameObject* target = object.Get()) {
+        target->SetActive(active);
+    }
+}
+
+bool IsActive(const Engine::Ref<Engine::GameObject>& object) {
+    const Engine::GameObject* target = object.Get();
+    return target != nullptr && target->IsActiveSelf();
+}
+
+void SetText(const Engine::Ref<Engine::Text>& text, const std::string& value) {
+    if (Engine::Text* label = text.Get()) {
+        label->SetText(value);
+    }
+}
+
+} // namespace
+
+GameplayScreen* GameplayScreen::GetCurrent() {
+    return s_current;
+}
+
+bool GameplayScreen::IsAnyMenuPopupActive() {
+    const GameplayScreen* screen = GetCurrent();
+    return screen != nullptr && screen->IsMenuPopupActive();
+}
+
+bool GameplayScreen::IsMenuPopupActive() const {
+    return IsActive(m_pauseUI) || IsActive(m_gameOverUI) || Core::Utils::PopupBase::IsTherePopupActive();
+}
+
+GridCreator* GameplayScreen::GetGrid() const {
+    return m_grid.Get();
+}
+
+DiceGroupTray* GameplayScreen::GetTray() const {
+    return m_tray.Get();
+}
+
+ScoreBar* GameplayScreen::GetScoreBar() const {
+    return m_scoreBar.Get();
+}
+
+void GameplayScreen::OnCreated() {
+    UI::Screen::OnCreated();
+    s_current = this;
+    // The adventure table belongs to one screen: a new screen starts from nothing.
+    GamePlaySaveManager::ResetForNewGame();
+    HandleRestart();
+
+    m_levelNumber = GamePlaySaveManager::GetLevelNumber();
+    const int L = m_levelNumber;
+    SetActive(m_collectionButton, L < 0);
+    SetActive(m_gameOverUI, false);
+    SetActive(m_pauseUI, false);
+    SetActive(m_helpUI, false);
+    SetActive(m_outOfMovesUI, false);
+    SetActive(m_helpButton, L == LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
+
+    const bool endless = L < 0;
+    SetText(m_quitConfirmText, TextManager::Get(endless ? HOME_CONFIRM : QUIT_CONFIRM));
+    for (const Engine::Ref<Engine::Text>& text : m_quitButtonText) {
+        SetText(text, TextManager::Get(endless ? HOME : QUIT));
+    }
+    SetActive(m_pauseSubtext, endless);
+
+    GameplayEvents::GameOver.Subscribe<&GameplayScreen::HandleGameOver>(this);
+    GameplayEvents::Restart.Subscribe<&GameplayScreen::HandleRestart>(this);
+    GameplayEvents::NoMovesLeft.Subscribe<&GameplayScreen::HandleNoMovesLeft>(this);
+    GameplayEvents::TurnComplete.Subscribe<&GameplayScreen::HandleTurnComplete>(this);
+    Core::Events::GeneralEvents::SystemBackPressed.Subscribe<&GameplayScreen::HandleSystemBackPressed>(this);
+
+    if (GridCreator* grid = m_grid.Get()) {
+        m_tray = grid->GetTray();
+    }
+}
+
+void GameplayScreen::OnDestroyed() {
+    GameplayEvents::GameOver.Unsubscribe<&GameplayScreen::HandleGameOver>(this);
+    GameplayEvents::Restart.Unsubscribe<&GameplayScreen::HandleRestart>(this);
+    GameplayEvents::NoMovesLeft.Unsubscribe<&GameplayScreen::HandleNoMovesLeft>(this);
+    GameplayEvents::TurnComplete.Unsubscribe<&GameplayScreen::HandleTurnComplete>(this);
+    Core::Events::GeneralEvents::SystemBackPressed.Unsubscribe<&GameplayScreen::HandleSystemBackPressed>(
+        this);
+    if (s_current == this) {
+        s_current = nullptr;
+    }
+    UI::Screen::OnDestroyed();
+}
+
+void GameplayScreen::OnStarted() {
+    UI::Screen::OnStarted();
+    // The first-time tutorial begins itself here when it lands.
+    if (LevelManager::GetFTUECompeleted() && !s_navigatedToCollectionScreen) {
+        const int L = m_levelNumber;
+        if (L < 0 && GamePlaySaveManager::GetBool(GamePlaySaveManager::TRAY_SAVED,
+                                                  GamePlaySaveManager::SubKey(L), false)) {
+            SetTrayEnabled(false);
+            Engine::Ref<GameplayScreen> self(this);
+            PopupYesNo* popup =
+                Core::Utils::PopupBase::ShowPopup<PopupYesNo>(PopupYesNo::TEMPLATE_PATH, [self](int answer) {
+                    if (GameplayScreen* screen = self.Get()) {
+                        screen->AnswerContinueQuestion(answer);
+                    }
+                });
+            if (popup != nullptr) {
+                popup->Init(TextManager::Get(CONTINUE_GAME_TITLE), TextManager::Get(CONTINUE_GAME_BODY),
+                            TextManager::Get(RESUME), TextManager::Get(NEW_GAME));
+            } else {
+                // Without the question the saved game simply goes on.
+                SetTrayEnabled(true);
+            }
+        } else {
+            GameplayEvents::SendRestartEvent();
+        }
+    }
+    s_navigatedToCollectionScreen = false;
+}
+
+void GameplayScreen::AnswerContinueQuestion(int answer) {
+    SetTrayEnabled(true);
+    if (answer == PopupYesNo::NO) {
+        GameplayEvents::SendRestartEvent();
+    }
+    // The "continued_game" choice joins with analytics.
+}
+
+void GameplayScreen::SetTrayEnabled(bool enabled) {
+    if (DiceGroupTray* tray = m_tray.Get()) {
+        tray->DisableAllGroups(!enabled);
+    }
+}
+
+void GameplayScreen::PlaySound(std::string_view name) {
+    PlayAudioClip(name);
+}
+
+void GameplayScreen::HandleRestart() {
+    // A new game's pieces take input again after the out-of-moves lock.
+    SetTrayEnabled(true);
+    const int L = GamePlaySaveManager::GetLevelNumber();
+    if (L == LevelManager::EXPERT_MODE_LEVEL_NUMBER) {
+        GamePlaySaveManager::SetInt(GamePlaySaveManager::EXPERT_VIDEO_OFFERED_KEY, 0);
+    } else if (L == LevelManager::ENDLESS_MODE_LEVEL_NUMBER) {
+        GamePlaySaveManager::SetInt(GamePlaySaveManager::VIDEO_OFFERED, 0);
+    }
+}
+
+void GameplayScreen::HandleTurnComplete() {
+    // The turn is in its slot and the slot is current (the board stores both before it announces the
+    // turn): a killed application resumes from here.
+    if (Core::Utils::SaveDataManager* saves = Core::Utils::SaveDataManager::Instance()) {
+        saves->Save(false);
+    }
+    // The timed-ad popup and the replay recording join with the advertising manager.
+}
+
+bool GameplayScreen::IsBombBusy() const {
+    return Counter::IsBombAnimating() || GridCreator::IsCentreBombAnimating();
+}
+
+bool GameplayScreen::IsSfxOn() const {
+    const Core::Audio::AudioManager* audio =
+        Core::Audio::AudioManager::IsInitialized() ? Core::Audio::AudioManager::Instance() : nullptr;
+    return audio == nullptr || audio->SFXEnabled();
+}
+
+void GameplayScreen::PlayThen(const Engine::Ref<Engine::Animator>& animator, std::string_view state,
+                              std::function<void()> then) {
+    Engine::Animator* target = animator.Get();
+    if (target != nullptr && target->HasState(state) && target->IsActiveAndEnabled() &&
+        IsActiveAndEnabled()) {
+        target->Play(state);
+        StartRoutine(WaitForState(animator, std::string(state), std::move(then)));
+        return;
+    }
+    if (then) {
+        then();
+    }
+}
+
+Engine::Routine GameplayScreen::WaitForState(Engine::Ref<Engine::Animator> animator, std::string state,
+                                             std::function<void()> then) {
+    co_await Engine::NextFrame{};
+    while (animator && animator->IsActiveAndEnabled() && animator->IsInState(state) &&
+           !animator->IsCurrentStateComplete()) {
+        co_await Engine::NextFrame{};
+    }
+    if (then) {
+        then();
+    }
+}
+
+void GameplayScreen::OnPausedPressed() {
+    if (IsBombBusy() || IsActive(m_pauseUI)) {
+        return;
+    }
+    SetActive(m_pauseUI, true);
+    SetActive(m_pauseMenu, true);
+    SetActive(m_quitConfirmation, false);
+    SetActive(m_restartConfirmation, false);
+    SetActive(m_pauseSubtext, m_levelNumber < 0);
+    if (IsActiveAndEnabled()) {
+        StartRoutine(SyncSoundToggle());
+    }
+    PlayThen(m_pauseAnimator, ANIM_POPUPIN, nullptr);
+    PlaySound(SFX_BUTTON_POSITIVE);
+    // "pause_pressed" joins with analytics.
+}
+
+Engine::Routine GameplayScreen::SyncSoundToggle() {
+    co_await Engine::NextFrame{};
+    ToggleSFX(IsSfxOn());
+}
+
+void GameplayScreen::OnResumePressed() {
+    PlaySound(SFX_BUTTON_NEGATIVE);
+    Engine::Ref<GameplayScreen> self(this);
+    if (IsActive(m_helpUI)) {
+        SetTrayEnabled(true);
+        PlayThen(m_helpAnimator, ANIM_HELPOUT, [self] {
+            if (GameplayScreen* screen = self.Get()) {
+                SetActive(screen->m_helpUI, false);
+            }
+        });
+    } else if (IsActive(m_pauseUI)) {
+        PlayThen(m_pauseAnimator, ANIM_POPUPOUT, [self] {
+            if (GameplayScreen* screen = self.Get()) {
+                SetActive(screen->m_pauseUI, false);
+            }
+        });
+    }
+}
+
+void GameplayScreen::ShowHelp() {
+    if (IsBombBusy()) {
+        return;
+    }
+    SetActive(m_helpUI, true);
+    SetTrayEnabled(false);
+    PlayThen(m_helpAnimator, ANIM_HELPIN, nullptr);
+    PlaySound(SFX_BUTTON_POSITIVE);
+}
+
+void GameplayScreen::ToggleSFX(bool isOn) {
+    if (Engine::Animator* toggle = m_audioToggleAnim.Get(); toggle != nullptr) {
+        const char* state = isOn ? ANIM_AUDIOOFF2ON : ANIM_AUDIOON2OFF;
+        if (toggle->HasState(state)) {
+            toggle->Play(state);
+        }
+    }
+    SetActive(m_audioOnIcon, isOn);
+    SetActive(m_audioOffIcon, !isOn);
+    Core::Audio::AudioManager* audio =
+        Core::Audio::AudioManager::IsInitialized() ? Core::Audio::AudioManager::Instance() : nullptr;
+    if (isOn != IsSfxOn()) {
+        Engine::KeyValueStore::Current().SetInt(AUDIO_KEY, isOn ? 1 : 0);
+    }
+    if (audio != nullptr) {
+        audio->SetAudioEnable(Engine::KeyValueStore::Current().GetInt(AUDIO_KEY, 1) == 1, false);
+        audio->SetSFXEnable(isOn, true);
+        audio->SetMusicEnable(isOn, true);
+    }
+}
+
+void GameplayScreen::ToggleSFXSound(bool isOn) {
+    if (Core::Audio::AudioManager* audio =
+            Core::Audio::AudioManager::IsInitialized() ? Core::Audio::AudioManager::Instance() : nullptr) {
+        audio->SetSFXEnable(true, false);
+        PlaySound(isOn ? SFX_BUTTON_POSITIVE : SFX_BUTTON_NEGATIVE);
+        audio->SetSFXEnable(isOn, true);
+    }
+}
+
+void GameplayScreen::OnPauseQuitSelected() {
+    PlaySound(SFX_BUTTON_POSITIVE);
+    if (m_levelNumber < 0) {
+        OnPauseMenuQuitPressed();
+        return;
+    }
+    SetActive(m_pauseMenu, false);
+    SetActive(m_quitConfirmation, true);
+    PlayThen(m_pauseAnimator, ANIM_QUITCONFIRMATION, nullptr);
+}
+
+void GameplayScreen::OnQuitCancel() {
+    PlaySound(SFX_BUTTON_NEGATIVE);
+    SetActive(m_quitConfirmation, false);
+    SetActive(m_pauseMenu, true);
+    PlayThen(m_pauseAnimator, ANIM_QUITCANCEL, nullptr);
+}
+
+void GameplayScreen::OnPauseMenuQuitPressed() {
+    if (m_leaving) {
+        return;
+    }
+    PlaySound(SFX_BUTTON_POSITIVE);
+    if (m_levelNumber >= 0) {
+        GameplayEvents::SendGameOverEvent(false, ScoreBar::GameoverLocation::PAUSE_QUIT);
+    }
+    OnQuit();
+}
+
+void GameplayScreen::OnPauseRestartSelected() {
+    PlaySound(SFX_BUTTON_POSITIVE);
+    // The out-of-lives popup on the last life joins with the lives manager.
+    SetActive(m_pauseSubtext, false);
+    SetActive(m_pauseMenu, false);
+    SetActive(m_restartConfirmation, true);
+    PlayThen(m_pauseAnimator, ANIM_RESTARTCONFIRMATION, nullptr);
+}
+
+void GameplayScreen::OnRestartCancel() {
+    PlaySound(SFX_BUTTON_NEGATIVE);
+    SetActive(m_restartConfirmation, false);
+    SetActive(m_pauseMenu, true);
+    SetActive(m_pauseSubtext, m_levelNumber < 0);
+    PlayThen(m_pauseAnimator, ANIM_RESTARTCANCEL, nullptr);
+}
+
+void GameplayScreen::OnPauseMenuRetryPressed() {
+    PlaySound(SFX_BUTTON_POSITIVE);
+    GameplayEvents::SendGameOverEvent(false, ScoreBar::GameoverLocation::PAUSE_RETRY);
+    OnRetry();
+}
+
+void GameplayScreen::OnRetry() {
+    m_buttonPressed = false;
+    SetActive(m_gameOverUI, false);
+    SetActive(m_restartConfirmation, false);
+    SetActive(m_quitConfirmation, false);
+    Engine::Ref<GameplayScreen> self(this);
+    PlayThen(m_pauseAnimator, ANIM_POPUPOUT, [self] {
+        if (GameplayScreen* screen = self.Get()) {
+            SetActive(screen->m_pauseUI, false);
+        }
+    });
+    HandleRestart();
+    GameplayEvents::SendRestartEvent();
+}
+
+void GameplayScreen::OnQuit() {
+    if (m_leaving) {
+        return;
+    }
+    m_leaving = true;
+    UI::ScreenManager* screens = UI::ScreenManager::Instance();
+    if (m_levelNumber >= 0) {
+        DorixScreenManager::ReplaceScreen(DorixScreenManager::CHALLENGER_SCREEN);
+    } else if (screens == nullptr || screens->GetScreenStackCount() < 2) {
+        DorixScreenManager::ReplaceScreen(DorixScreenManager::START_SCREEN);
+    } else {
+        screens->PopScreen();
+    }
+}
+
+void GameplayScreen::HandleSystemBackPressed() {
+    if (IsActive(m_pauseUI) || IsActive(m_helpUI)) {
+        OnResumePressed();
+    } else if (LevelManager::GetFTUECompeleted() && !IsActive(m_gameOverUI) &&
+               !Core::Utils::PopupBase::IsTherePopupActive()) {
+        OnPausedPressed();
+    }
+}
+
+void GameplayScreen::HandleNoMovesLeft() {
+    SetActive(m_options, false);
+    SetActive(m_highscoreObject, false);
+    SetActive(m_outOfMovesUI, true);
+    SetTrayEnabled(false);
+    if (IsActiveAndEnabled() && !m_outOfMovesRunning) {
+        StartRoutine(OutOfMoves());
+    } else if (!m_outOfMovesRunning) {
+        SetActive(m_outOfMovesUI, false);
+        GameplayEvents::SendGameOverEvent(true, ScoreBar::GameoverLocation::GAME_OVER);
+    }
+}
+
+Engine::Routine GameplayScreen::OutOfMoves() {
+    m_outOfMovesRunning = true;
+    // Never inside the no-moves broadcast itself: every handler of it runs before the game ends.
+    co_await Engine::NextFrame{};
+    const auto* settingsManager = DorixGameSettingsManager::Instance();
+    const auto settings = settingsManager != nullptr ? settingsManager->GetGameSettings() : nullptr;
+    Engine::Animator* banner = m_outOfMovesAnimator.Get();
+    if (settings && settings->outOfMovesIsDisplayed && banner != nullptr &&
+        banner->HasState(ANIM_TIMERTEXTANIM)) {
+        banner->Play(ANIM_TIMERTEXTANIM);
+        co_await Engine::NextFrame{};
+        while (m_outOfMovesAnimator && m_outOfMovesAnimator->IsActiveAndEnabled() &&
+               m_outOfMovesAnimator->IsInState(ANIM_TIMERTEXTANIM) &&
+               !m_outOfMovesAnimator->IsCurrentStateComplete()) {
+            co_await Engine::NextFrame{};
+        }
+    }
+    SetActive(m_outOfMovesUI, false);
+    m_outOfMovesRunning = false;
+    // The one continue per game (a rewarded video, then a bomb) and the interstitial before the
+    // panel join with the advertising manager; without them the game ends here.
+    GameplayEvents::SendGameOverEvent(true, ScoreBar::GameoverLocation::GAME_OVER);
+}
+
+void GameplayScreen::HandleGameOver(bool triggerUI, ScoreBar::GameoverLocation location) {
+    m_gameOverLocation = location;
+    // The share moment, the cross promotion, the competition score and the double-coins offer join
+    // with their features.
+    SetActive(m_noMovesLeftOptions, false);
+    SetActive(m_highscoreObject, m_levelNumber < 0);
+    SetActive(m_options, true);
+    SetActive(m_gameOverUI, true);
+    SetActive(m_outOfMovesUI, false);
+    if (ScoreBar* scoreBar = m_scoreBar.Get()) {
+        scoreBar->HandleGameOver(triggerUI, location);
+    }
+}
+
+void GameplayScreen::OnGameOverRetryPressed() {
+    PlaySound(SFX_BUTTON_POSITIVE);
+    OnRetry();
+}
+
+void GameplayScreen::OnGameOverHomePressed() {
+    if (m_leaving) {
+        return;
+    }
+    const int L = m_levelNumber;
+    if (L == LevelManager::ENDLESS_MODE_LEVEL_NUMBER) {
+        GamePlaySaveManager::SetInt(GamePlaySaveManager::VIDEO_OFFERED, 0);
+    } else if (L == LevelManager::EXPERT_MODE_LEVEL_NUMBER) {
+        GamePlaySaveManager::SetInt(GamePlaySaveManager::EXPERT_VIDEO_OFFERED_KEY, 0);
+    } else {
+        GameplayEvents::SendRestartEvent();
+    }
+    PlaySound(SFX_BUTTON_POSITIVE);
+    OnQuit();
+}
+
+void GameplayScreen::OnNextLevelPressed() {
+    PlaySound(SFX_BUTTON_POSITIVE);
+    if (LevelManager* levels = LevelManager::Instance()) {
+        levels->SetNextLevel();
+    }
+    GridPiece::ResetDiceOnGrid();
+    m_levelNumber = GamePlaySaveManager::GetLevelNumber();
+    if (GridCreator* grid = m_grid.Get()) {
+        grid->GenerateGrid();
+    }
+    GameplayEvents::SendRestartEvent();
+    SetActive(m_gameOverUI, false);
+    if (ScoreBar* scoreBar = m_scoreBar.Get()) {
+        scoreBar->Reload();
+    }
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "gameplay/ScoreBar.h"
+#include "shell/Screen.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+class Animator;
+class Button;
+class GameObject;
+class Text;
+} // namespace Engine
+class DiceGroupTray;
+class FTUE;
+class GridCreator;
+
+// The screen that hosts the board for one game: the endless mode (-1), the expert mode (-2) or an
+// adventure level (0 and up). It owns no rules; it lays its panels over the board (pause, help,
+// out of moves, game over), starts and restarts games and leaves to the other screens.
+class GameplayScreen : public UI::Screen {
+public:
+    static constexpr const char* CONTINUE_GAME_TITLE = "GameplayScreen.ContinueGameTitle";
+    static constexpr const char* CONTINUE_GAME_BODY = "GameplayScreen.ContinueGameBody";
+    static constexpr const char* RESUME = "GameplayScreen.Resume";
+    static constexpr const char* NEW_GAME = "GameplayScreen.NewGame";
+    static constexpr const char* HOME_CONFIRM = "GameplayScreen.HomeConfirm";
+    static constexpr const char* HOME = "GameplayScreen.Home";
+    static constexpr const char* QUIT_CONFIRM = "GameplayScreen.QuitConfirm";
+    static constexpr const char* QUIT = "GameplayScreen.Quit";
+
+    static constexpr const char* ANIM_POPUPIN = "PopUpIn";
+    static constexpr const char* ANIM_POPUPOUT = "PopUpOut";
+    static constexpr const char* ANIM_QUITCONFIRMATION = "QuitConfirmation";
+    static constexpr const char* ANIM_RESTARTCONFIRMATION = "RestartConfirmation";
+    static constexpr const char* ANIM_QUITCANCEL = "QuitCancel";
+    static constexpr const char* ANIM_RESTARTCANCEL = "RestartCancel";
+    static constexpr const char* ANIM_HELPIN = "HelpIn";
+    static constexpr const char* ANIM_HELPOUT = "HelpOut";
+    static constexpr const char* ANIM_AUDIOOFF2ON = "AudioOff2On";
+    static constexpr const char* ANIM_AUDIOON2OFF = "AudioOn2Off";
+    static constexpr const char* ANIM_TIMERTEXTANIM = "TimerTextAnim";
+    static constexpr const char* SFX_BUTTON_POSITIVE = "ButtonPositive";
+    static constexpr const char* SFX_BUTTON_NEGATIVE = "ButtonNegative";
+    // Key-value store: the audio master switch, 1 on.
+    static constexpr const char* AUDIO_KEY = "audio";
+
+    // The gameplay screen in the scene, or null.
+    static GameplayScreen* GetCurrent();
+    // A panel or a popup covers the board: the dragged piece ignores input while this holds.
+    bool IsMenuPopupActive() const;
+    // The same for whatever gameplay screen is up; false without one.
+    static bool IsAnyMenuPopupActive();
+
+    // Bound to the template's buttons.
+    void OnPausedPressed();
+    void OnResumePressed();
+    void ShowHelp();
+    void ToggleSFX(bool isOn);
+    void ToggleSFXSound(bool isOn);
+    void OnPauseQuitSelected();
+    void OnPauseMenuQuitPressed();
+    void OnPauseRestartSelected();
+    void OnPauseMenuRetryPressed();
+    void OnQuitCancel();
+    void OnRestartCancel();
+    void OnGameOverRetryPressed();
+    void OnGameOverHomePressed();
+    void OnNextLevelPressed();
+
+    ScoreBar::GameoverLocation GetGameOverLocation() const { return m_gameOverLocation; }
+    GridCreator* GetGrid() const;
+    DiceGroupTray* GetTray() const;
+    ScoreBar* GetScoreBar() const;
+
+    // Set when the player leaves for the collection; consumed by the next gameplay screen's start.
+    static inline bool s_navigatedToCollectionScreen = false;
+
+    // Set in the template.
+    Engine::Ref<Engine::GameObject> m_pauseUI;
+    Engine::Ref<Engine::Animator> m_pauseAnimator;
+    Engine::Ref<Engine::GameObject> m_pauseMenu;
+    Engine::Ref<Engine::GameObject> m_quitConfirmation;
+    Engine::Ref<Engine::GameObject> m_restartConfirmation;
+    Engine::Ref<Engine::GameObject> m_helpUI;
+    Engine::Ref<Engine::Animator> m_helpAnimator;
+    Engine::Ref<Engine::GameObject> m_helpButton;
+    Engine::Ref<Engine::Button> m_pauseButton;
+    Engine::Ref<Engine::GameObject> m_gameOverUI;
+    Engine::Ref<Engine::GameObject> m_options;
+    Engine::Ref<Engine::GameObject> m_highscoreObject;
+    Engine::Ref<Engine::GameObject> m_noMovesLeftOptions;
+    Engine::Ref<Engine::GameObject> m_outOfMovesUI;
+    Engine::Ref<Engine::Animator> m_outOfMovesAnimator;
+    Engine::Ref<Engine::GameObject> m_collectionButton;
+    std::vector<Engine::Ref<Engine::Text>> m_quitButtonText;
+    Engine::Ref<Engine::Text> m_quitConfirmText;
+    Engine::Ref<Engine::GameObject> m_pauseSubtext;
+    Engine::Ref<Engine::Animator> m_audioToggleAnim;
+    Engine::Ref<Engine::GameObject> m_audioOnIcon;
+    Engine::Ref<Engine::GameObject> m_audioOffIcon;
+    Engine::Ref<GridCreator> m_grid;
+    Engine::Ref<ScoreBar> m_scoreBar;
+    Engine::Ref<FTUE> m_ftue;
+
+protected:
+    void OnCreated() override;
+    void OnStarted() override;
+    void OnDestroyed() override;
+
+private:
+    void HandleRestart();
+    void HandleTurnComplete();
+    void HandleNoMovesLeft();
+    void HandleGameOver(bool triggerUI, ScoreBar::GameoverLocation location);
+    void HandleSystemBackPressed();
+    void OnQuit();
+    void OnRetry();
+    void AnswerContinueQuestion(int answer);
+    Engine::Routine OutOfMoves();
+    Engine::Routine SyncSoundToggle();
+    // Plays the state when the animator has it and calls then when it is over (at once without it).
+    void PlayThen(const Engine::Ref<Engine::Animator>& animator, std::string_view state,
+                  std::function<void()> then);
+    Engine::Routine WaitForState(Engine::Ref<Engine::Animator> animator, std::string state,
+                                 std::function<void()> then);
+    bool IsBombBusy() const;
+    bool IsSfxOn() const;
+    void SetTrayEnabled(bool enabled);
+    void PlaySound(std::string_view name);
+    int LevelNumber() const { return m_levelNumber; }
+
+    // The screen being played; only one is up at a time.
+    static inline GameplayScreen* s_current = nullptr;
+
+    Engine::Ref<DiceGroupTray> m_tray;
+    ScoreBar::GameoverLocation m_gameOverLocation = ScoreBar::GameoverLocation::GAME_OVER;
+    bool m_buttonPressed = false;
+    // A screen change is under way: a second press of a button that starts one is ignored.
+    bool m_leaving = false;
+    bool m_outOfMovesRunning = false;
+    int m_levelNumber = -1;
+};

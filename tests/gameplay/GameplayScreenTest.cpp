@@ -1,0 +1,139 @@
+#include "gameplay/GameplayScreen.h"
+#include "core/SaveDataManager.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "gameplay/DiceGroupTray.h"
+#include "gameplay/GridCreator.h"
+#include "gameplay/GridPiece.h"
+#include "gameplay/LevelManager.h"
+#include "shell/DorixScreenManager.h"
+#include "shell/PopupBase.h"
+#include "shell/PopupYesNo.h"
+#include "shell/ScreenManager.h"
+#include "tests/gameplay/PlayBot.h"
+#include "tests/gameplay/PlayFixture.h"
+#include "tests/support/GameHarness.h"
+#include "tests/support/PointerDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using GameplayTest::PlayBot;
+using GameplayTest::PlayFixture;
+using GameplayScreenFlow = PlayFixture;
+
+bool IsActive(const Engine::Ref<Engine::GameObject>& object) {
+    return object && object->IsActiveSelf();
+}
+
+ScreenID CurrentScreen() {
+    UI::Screen* screen = UI::ScreenManager::Instance()->GetCurrentScreen();
+    return screen != nullptr ? screen->GetScreenID() : ScreenID::NONE;
+}
+
+TEST(GameplayScreenBoot, AFirstRunOpensTheEndlessGameOnItsFirstFrame) {
+    TestSupport::GameHarness game;
+    game.Boot();
+    game.RunFrames(30);
+    EXPECT_EQ(CurrentScreen(), ScreenID::GAMEPLAY_SCREEN);
+    EXPECT_EQ(LevelManager::Instance()->GetLevelNumber(), LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
+    GameplayScreen* screen = GameplayScreen::GetCurrent();
+    ASSERT_NE(screen, nullptr);
+    // The tutorial is due: nothing is asked, and the tray is ready to play.
+    EXPECT_EQ(Core::Utils::PopupBase::NumPopupsActive(), 0);
+    EXPECT_EQ(screen->GetTray()->GetDiceGroups().size(), 3u);
+    EXPECT_FALSE(screen->IsMenuPopupActive());
+}
+
+TEST_F(GameplayScreenFlow, PauseBlocksTheBoardAndTheBackKeyClosesAndOpensIt) {
+    Layout({".....", ".....", ".....", ".....", "....."});
+    std::vector<DiceGroup*> pieces = Offer({Single(3)});
+    // The template's buttons, pressed with the pointer.
+    TestSupport::PointerDriver::Tap(Engine::RectTransform::Of(Screen().m_pauseButton->GetGameObject()));
+    m_game.RunFrames(2);
+    ASSERT_TRUE(IsActive(Screen().m_pauseUI));
+    EXPECT_TRUE(Screen().IsMenuPopupActive());
+    // A drag under the panel moves nothing.
+    PlayBot::DragPiece(Grid(), *pieces[0], 2, 2);
+    m_game.RunFrames(10);
+    EXPECT_EQ(GridPiece::GetNumDiceOnGrid(), 0);
+
+    m_game.PressBack();
+    m_game.RunFrames(2);
+    EXPECT_FALSE(IsActive(Screen().m_pauseUI));
+    m_game.PressBack();
+    m_game.RunFrames(2);
+    EXPECT_TRUE(IsActive(Screen().m_pauseUI));
+    Engine::GameObject* resume = Screen().m_pauseUI->FindChild("Card/Menu/ResumeButton");
+    ASSERT_NE(resume, nullptr);
+    TestSupport::PointerDriver::Tap(Engine::RectTransform::Of(resume));
+    m_game.RunFrames(2);
+    EXPECT_FALSE(IsActive(Screen().m_pauseUI));
+    Drop(*pieces[0], 2, 2);
+    EXPECT_EQ(GridPiece::GetNumDiceOnGrid(), 1);
+}
+
+TEST_F(GameplayScreenFlow, RestartFromThePauseEndsTheGameAndStartsANewOne) {
+    Layout({"12...", ".....", ".....", ".....", "....."});
+    Drop(*Offer({Single(3)})[0], 0, 2);
+    Screen().OnPausedPressed();
+    Screen().OnPauseRestartSelected();
+    EXPECT_TRUE(IsActive(Screen().m_restartConfirmation));
+    Screen().OnRestartCancel();
+    EXPECT_FALSE(IsActive(Screen().m_restartConfirmation));
+    Screen().OnPauseRestartSelected();
+    Screen().OnPauseMenuRetryPressed();
+    m_game.RunFrames(5);
+    ASSERT_EQ(m_gameOvers.size(), 1u);
+    EXPECT_EQ(m_gameOvers[0], std::make_pair(false, ScoreBar::GameoverLocation::PAUSE_RETRY));
+    EXPECT_FALSE(IsActive(Screen().m_pauseUI));
+    EXPECT_FALSE(IsActive(Screen().m_gameOverUI));
+    EXPECT_EQ(GridPiece::GetNumDiceOnGrid(), 0);
+    EXPECT_EQ(Score().Score(), 0);
+    EXPECT_EQ(Tray().GetDiceGroups().size(), 3u);
+    EXPECT_EQ(Core::Utils::SaveDataManager::GetInt("games_played", 0), 1);
+    // The new game plays and saves.
+    Drop(*Offer({Single(1)})[0], 4, 4);
+    EXPECT_EQ(m_saves, (std::vector<int>{1, 1}));
+}
+
+TEST_F(GameplayScreenFlow, HomeFromThePauseKeepsTheGameAndHomeFromGameOverLeavesOnce) {
+    Layout({"12...", ".....", ".....", ".....", "....."});
+    Drop(*Offer({Single(3)})[0], 0, 2);
+    Screen().OnPausedPressed();
+    Screen().OnPauseQuitSelected();
+    m_game.RunFrames(40);
+    EXPECT_EQ(CurrentScreen(), ScreenID::START_SCREEN);
+    EXPECT_TRUE(m_gameOvers.empty());
+    EXPECT_TRUE(Core::Utils::SaveDataManager::GetBool("tray_saved_", "-1", false));
+
+    DorixScreenManager::PushScreen(DorixScreenManager::GAMEPLAY_SCREEN);
+    m_game.RunFrames(40);
+    ASSERT_EQ(Core::Utils::PopupBase::NumPopupsActive(), 1);
+    EXPECT_EQ(UI::ScreenManager::Instance()->GetScreenStackCount(), 2);
+    Engine::GameObject* popup = Screen().GetGameObject()->GetRoot()->FindChild("PopupYesNo");
+    ASSERT_NE(popup, nullptr);
+    popup->GetComponent<PopupYesNo>()->PressedYes();
+    m_game.RunFrames(5);
+    EXPECT_EQ(GridPiece::GetNumDiceOnGrid(), 3);
+
+    Layout({".1111", "11111", "11.11", "11111", "11111"});
+    Drop(*Offer({Single(1), Double(1, 1)})[0], 0, 0);
+    RunUntilIdle();
+    m_game.RunFrames(5);
+    ASSERT_TRUE(IsActive(Screen().m_gameOverUI));
+    Engine::GameObject* home = Screen().m_gameOverUI->FindChild("Card/Options/HomeButton");
+    ASSERT_NE(home, nullptr);
+    TestSupport::PointerDriver::Tap(Engine::RectTransform::Of(home));
+    Screen().OnGameOverHomePressed();
+    m_game.RunFrames(40);
+    // One pop: back to the start screen below.
+    EXPECT_EQ(CurrentScreen(), ScreenID::START_SCREEN);
+    EXPECT_EQ(UI::ScreenManager::Instance()->GetScreenStackCount(), 1);
+    m_game.RunFrames(200);
+    EXPECT_EQ(GameplayScreen::GetCurrent(), nullptr);
+}
+
+} // namespace
