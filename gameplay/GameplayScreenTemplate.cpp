@@ -24,6 +24,7 @@
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/AudioManager.h"
 #include "shell/DorixScreenManager.h"
+#include "shell/TemplateBuilding.h"
 #include "shell/TextManager.h"
 
 #include <string>
@@ -49,27 +50,9 @@ constexpr ColorF WHITE = ColorF::FromRgba(0xFFFFFFFF);
 constexpr ColorF SHADOW = ColorF::FromRgba(0x0000005C);
 constexpr ColorF BACKDROP = ColorF::FromRgba(0x0B0C24C8);
 
-RectTransform* MakeRect(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 size,
-                        Vector2 position = Vector2::Zero()) {
-    RectTransform* rect = RectTransform::Create(name, parent);
-    rect->SetAnchors(anchor, anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
-}
-
-RectTransform* MakeStretched(const std::string& name, GameObject* parent) {
-    RectTransform* rect = RectTransform::Create(name, parent);
-    rect->Stretch();
-    return rect;
-}
-
-Engine::Image* AddImage(RectTransform* rect, ColorF color, float radius = 0.0f) {
-    auto* image = rect->GetGameObject()->AddComponent<Engine::Image>();
-    image->SetColor(color);
-    image->SetCornerRadius(radius);
-    return image;
-}
+using TemplateBuilding::AddImage;
+using TemplateBuilding::MakeRect;
+using TemplateBuilding::MakeStretched;
 
 Engine::Text* AddText(RectTransform* rect, const std::string& text, int size, ColorF color,
                       Engine::FontFace face = Engine::FontFace::Regular) {

@@ -20,6 +20,7 @@
 #include "shell/PopupPausedAfterSoftReset.h"
 #include "shell/PopupYesNo.h"
 #include "shell/Screen.h"
+#include "shell/TemplateBuilding.h"
 #include "shell/TextManager.h"
 #include "shell/UIAnimator.h"
 #include "shell/UITextLookup.h"
@@ -50,27 +51,9 @@ constexpr ColorF SHADOW = ColorF::FromRgba(0x0000005C);
 constexpr ColorF BACKDROP = ColorF::FromRgba(0x0B0C24B0);
 constexpr ColorF DIE_FACE = ColorF::FromRgba(0xFFFDF8FF);
 
-RectTransform* MakeRect(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 size,
-                        Vector2 position = Vector2::Zero()) {
-    RectTransform* rect = RectTransform::Create(name, parent);
-    rect->SetAnchors(anchor, anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
-}
-
-RectTransform* MakeStretched(const std::string& name, GameObject* parent) {
-    RectTransform* rect = RectTransform::Create(name, parent);
-    rect->Stretch();
-    return rect;
-}
-
-Engine::Image* AddImage(RectTransform* rect, ColorF color, float radius = 0.0f) {
-    auto* image = rect->GetGameObject()->AddComponent<Engine::Image>();
-    image->SetColor(color);
-    image->SetCornerRadius(radius);
-    return image;
-}
+using TemplateBuilding::AddImage;
+using TemplateBuilding::MakeRect;
+using TemplateBuilding::MakeStretched;
 
 // A label; with a key it shows that localised text (looked up again in the player's language), without
 // one its owner fills it.
