@@ -37,22 +37,11 @@ using Engine::GameObject;
 using Engine::RectTransform;
 using Engine::Vector2;
 
-constexpr ColorF TABLE_TOP = ColorF::FromRgba(0x23265CFF);
 constexpr ColorF TABLE_GLOW = ColorF::FromRgba(0x30347AFF);
-constexpr ColorF CARD = ColorF::FromRgba(0xFFF8EEFF);
-constexpr ColorF INK = ColorF::FromRgba(0x23265CFF);
-constexpr ColorF SOFT_INK = ColorF::FromRgba(0x5B5E86FF);
-constexpr ColorF ACTION = ColorF::FromRgba(0xFF8A3DFF);
-constexpr ColorF POSITIVE = ColorF::FromRgba(0x34B978FF);
-constexpr ColorF NEUTRAL = ColorF::FromRgba(0xE3E5F3FF);
 constexpr ColorF GOLD = ColorF::FromRgba(0xFFC93CFF);
-constexpr ColorF WHITE = ColorF::FromRgba(0xFFFFFFFF);
-constexpr ColorF SHADOW = ColorF::FromRgba(0x0000005C);
 constexpr ColorF BACKDROP = ColorF::FromRgba(0x0B0C24C8);
 
-using TemplateBuilding::AddImage;
-using TemplateBuilding::MakeRect;
-using TemplateBuilding::MakeStretched;
+using namespace TemplateBuilding;
 
 Engine::Text* AddText(RectTransform* rect, const std::string& text, int size, ColorF color,
                       Engine::FontFace face = Engine::FontFace::Regular) {

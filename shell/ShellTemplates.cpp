@@ -37,23 +37,11 @@ using Engine::GameObject;
 using Engine::RectTransform;
 using Engine::Vector2;
 
-// The shell's palette: a deep night-blue table, warm cream cards, one bright action colour.
-constexpr ColorF TABLE_TOP = ColorF::FromRgba(0x23265CFF);
 constexpr ColorF TABLE_GLOW = ColorF::FromRgba(0x3A3F8CFF);
-constexpr ColorF CARD = ColorF::FromRgba(0xFFF8EEFF);
-constexpr ColorF INK = ColorF::FromRgba(0x23265CFF);
-constexpr ColorF SOFT_INK = ColorF::FromRgba(0x5B5E86FF);
-constexpr ColorF ACTION = ColorF::FromRgba(0xFF8A3DFF);
-constexpr ColorF POSITIVE = ColorF::FromRgba(0x34B978FF);
-constexpr ColorF NEUTRAL = ColorF::FromRgba(0xE3E5F3FF);
-constexpr ColorF WHITE = ColorF::FromRgba(0xFFFFFFFF);
-constexpr ColorF SHADOW = ColorF::FromRgba(0x0000005C);
 constexpr ColorF BACKDROP = ColorF::FromRgba(0x0B0C24B0);
 constexpr ColorF DIE_FACE = ColorF::FromRgba(0xFFFDF8FF);
 
-using TemplateBuilding::AddImage;
-using TemplateBuilding::MakeRect;
-using TemplateBuilding::MakeStretched;
+using namespace TemplateBuilding;
 
 // A label; with a key it shows that localised text (looked up again in the player's language), without
 // one its owner fills it.

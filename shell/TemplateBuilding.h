@@ -11,6 +11,17 @@
 // The small pieces every template builder of the game starts from.
 namespace TemplateBuilding {
 
+// The game's palette: a deep night-blue table, warm cream cards, one bright action colour.
+inline constexpr Engine::ColorF TABLE_TOP = Engine::ColorF::FromRgba(0x23265CFF);
+inline constexpr Engine::ColorF CARD = Engine::ColorF::FromRgba(0xFFF8EEFF);
+inline constexpr Engine::ColorF INK = Engine::ColorF::FromRgba(0x23265CFF);
+inline constexpr Engine::ColorF SOFT_INK = Engine::ColorF::FromRgba(0x5B5E86FF);
+inline constexpr Engine::ColorF ACTION = Engine::ColorF::FromRgba(0xFF8A3DFF);
+inline constexpr Engine::ColorF POSITIVE = Engine::ColorF::FromRgba(0x34B978FF);
+inline constexpr Engine::ColorF NEUTRAL = Engine::ColorF::FromRgba(0xE3E5F3FF);
+inline constexpr Engine::ColorF WHITE = Engine::ColorF::FromRgba(0xFFFFFFFF);
+inline constexpr Engine::ColorF SHADOW = Engine::ColorF::FromRgba(0x0000005C);
+
 // A rectangle anchored at one point of its parent, of a fixed size.
 inline Engine::RectTransform* MakeRect(const std::string& name, Engine::GameObject* parent,
                                        Engine::Vector2 anchor, Engine::Vector2 size,
