@@ -1,7 +1,7 @@
 #include "backend/ServerObjectBase.h"
 
-#include "shell/Debugger.h"
-#include "shell/SharedSystems.h"
+#include "core/Debugger.h"
+#include "core/SharedSystems.h"
 
 #include <cassert>
 #include <typeindex>

@@ -2,8 +2,8 @@
 
 #include "backend/ServerValueCast.h"
 
-#include "shell/Debugger.h"
-#include "shell/SharedSystems.h"
+#include "core/Debugger.h"
+#include "core/SharedSystems.h"
 
 #include <string>
 

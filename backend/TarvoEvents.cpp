@@ -1,7 +1,7 @@
 #include "backend/TarvoEvents.h"
 
-#include "shell/Debugger.h"
-#include "shell/SharedSystems.h"
+#include "core/Debugger.h"
+#include "core/SharedSystems.h"
 
 namespace Tarvo::Utils {
 namespace {

@@ -3,10 +3,10 @@
 #include "backend/JSON.h"
 #include "core/Application.h"
 #include "core/Compression.h"
+#include "core/Debugger.h"
+#include "core/SharedSystems.h"
 #include "core/Utf8.h"
 #include "engine/storage/KeyValueStore.h"
-#include "shell/Debugger.h"
-#include "shell/SharedSystems.h"
 
 #include <algorithm>
 #include <stdexcept>

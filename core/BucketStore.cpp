@@ -1,9 +1,9 @@
 #include "core/BucketStore.h"
 
 #include "backend/JSON.h"
+#include "core/Debugger.h"
+#include "core/SharedSystems.h"
 #include "engine/storage/KeyValueStore.h"
-#include "shell/Debugger.h"
-#include "shell/SharedSystems.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,9 +1,9 @@
 #include "core/TimeScaleIndependentUpdate.h"
 
+#include "core/Debugger.h"
+#include "core/SharedSystems.h"
 #include "engine/Ref.h"
 #include "engine/Time.h"
-#include "shell/Debugger.h"
-#include "shell/SharedSystems.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "settings/DefaultGameSettings.h"
 
 #include "backend/JSON.h"
+#include "core/Debugger.h"
+#include "core/DorixSystems.h"
 #include "engine/Resources.h"
-#include "shell/Debugger.h"
-#include "shell/DorixSystems.h"
 
 #include <optional>
 #include <string>

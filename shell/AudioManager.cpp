@@ -1,7 +1,9 @@
 #include "shell/AudioManager.h"
 
 #include "backend/JSON.h"
+#include "core/Debugger.h"
 #include "core/FileUtils.h"
+#include "core/SharedSystems.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
@@ -9,8 +11,6 @@
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/AudioMixerSnapshot.h"
 #include "engine/audio/AudioSource.h"
-#include "shell/Debugger.h"
-#include "shell/SharedSystems.h"
 
 #include <algorithm>
 

@@ -1,8 +1,10 @@
 #include "shell/Bootstrap.h"
 
 #include "core/Date.h"
+#include "core/Debugger.h"
 #include "core/DeviceSettingsManager.h"
 #include "core/SaveDataManager.h"
+#include "core/SharedSystems.h"
 #include "engine/Input.h"
 #include "engine/Resources.h"
 #include "engine/storage/KeyValueStore.h"
@@ -10,11 +12,9 @@
 #include "platform/DevicePermissions.h"
 #include "settings/GameSettingsManager.h"
 #include "shell/AudioManager.h"
-#include "shell/Debugger.h"
 #include "shell/GeneralEvents.h"
 #include "shell/HapticFeedbackManager.h"
 #include "shell/ScreenManager.h"
-#include "shell/SharedSystems.h"
 #include "shell/TextManager.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 #include "shell/DorixBootstrap.h"
 
 #include "backend/ServerObjectBase.h"
+#include "core/Debugger.h"
 #include "core/DorixSaveManager.h"
+#include "core/DorixSystems.h"
 #include "engine/Resources.h"
 #include "gameplay/LevelManager.h"
 #include "settings/DorixGameSettingsManager.h"
-#include "shell/Debugger.h"
 #include "shell/DorixScreenManager.h"
-#include "shell/DorixSystems.h"
 #include "shell/FullScreenLoading.h"
 
 void DorixBootstrap::Init() {

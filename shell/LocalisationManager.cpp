@@ -1,13 +1,13 @@
 #include "shell/LocalisationManager.h"
 
 #include "backend/JSON.h"
+#include "core/Debugger.h"
 #include "core/FileUtils.h"
+#include "core/SharedSystems.h"
 #include "core/SingletonRegistry.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "shell/ArabicTextShaper.h"
-#include "shell/Debugger.h"
-#include "shell/SharedSystems.h"
 
 #include <filesystem>
 

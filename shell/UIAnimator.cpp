@@ -1,5 +1,7 @@
 #include "shell/UIAnimator.h"
 
+#include "core/Debugger.h"
+#include "core/SharedSystems.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -8,8 +10,6 @@
 #include "engine/ui/RectTransform.h"
 #include "shell/AudioChannels.h"
 #include "shell/AudioManager.h"
-#include "shell/Debugger.h"
-#include "shell/SharedSystems.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "shell/Debugger.h"
+#include "core/Debugger.h"
 
 #include "backend/JsonValue.h"
 

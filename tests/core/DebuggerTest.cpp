@@ -1,6 +1,6 @@
-#include "shell/Debugger.h"
-#include "shell/DorixSystems.h"
-#include "shell/SharedSystems.h"
+#include "core/Debugger.h"
+#include "core/DorixSystems.h"
+#include "core/SharedSystems.h"
 
 #include <gtest/gtest.h>
 
