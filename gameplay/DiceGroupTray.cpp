@@ -229,6 +229,9 @@ void DiceGroupTray::SpawnDiceGroups(bool forceSpawn) {
         CreateDiceGroup(slot, state);
     }
     m_waitingForDiceToSpawn = false;
+    if (GridCreator* grid = m_gridCreator.Get()) {
+        grid->TrayDealt();
+    }
 }
 
 void DiceGroupTray::GroupPlaced(DiceGroup* piece) {

@@ -93,7 +93,7 @@ void GameplayScreen::OnCreated() {
     for (const Engine::Ref<Engine::Text>& text : m_quitButtonText) {
         SetText(text, TextManager::Get(endless ? HOME : QUIT));
     }
-    SetActive(m_pauseSubtext, endless);
+    ShowPauseSubtext();
 
     GameplayEvents::GameOver.Subscribe<&GameplayScreen::HandleGameOver>(this);
     GameplayEvents::Restart.Subscribe<&GameplayScreen::HandleRestart>(this);
@@ -121,11 +121,13 @@ void GameplayScreen::OnDestroyed() {
 
 void GameplayScreen::OnStarted() {
     UI::Screen::OnStarted();
-    // The first-time tutorial begins itself here when it lands.
-    if (LevelManager::GetFTUECompeleted() && !s_navigatedToCollectionScreen) {
-        const int L = m_levelNumber;
-        if (L < 0 && GamePlaySaveManager::GetBool(GamePlaySaveManager::TRAY_SAVED,
-                                                  GamePlaySaveManager::SubKey(L), false)) {
+    if (!LevelManager::GetFTUECompeleted()) {
+        // The first-time tutorial is to begin here and set the board up; until it lands, a new game
+        // starts. A saved game is not restored before the tutorial is done, so none of it (the tray,
+        // its spare) may stay either.
+        GameplayEvents::SendRestartEvent();
+    } else if (!s_navigatedToCollectionScreen) {
+        if (HasSavedGame(m_levelNumber)) {
             SetTrayEnabled(false);
             Engine::Ref<GameplayScreen> self(this);
             PopupYesNo* popup =
@@ -146,6 +148,17 @@ void GameplayScreen::OnStarted() {
         }
     }
     s_navigatedToCollectionScreen = false;
+}
+
+bool GameplayScreen::HasSavedGame(int levelNumber) {
+    return levelNumber < 0 && LevelManager::GetFTUECompeleted() &&
+           GamePlaySaveManager::GetBool(GamePlaySaveManager::TRAY_SAVED,
+                                        GamePlaySaveManager::SubKey(levelNumber), false);
+}
+
+void GameplayScreen::ShowPauseSubtext() {
+    // "Your game is saved." only while a relaunch would offer this game back.
+    SetActive(m_pauseSubtext, HasSavedGame(m_levelNumber));
 }
 
 void GameplayScreen::AnswerContinueQuestion(int answer) {
@@ -230,7 +243,7 @@ void GameplayScreen::OnPausedPressed() {
     SetActive(m_pauseMenu, true);
     SetActive(m_quitConfirmation, false);
     SetActive(m_restartConfirmation, false);
-    SetActive(m_pauseSubtext, m_levelNumber < 0);
+    ShowPauseSubtext();
     if (IsActiveAndEnabled()) {
         StartRoutine(SyncSoundToggle());
     }
@@ -345,7 +358,7 @@ void GameplayScreen::OnRestartCancel() {
     PlaySound(SFX_BUTTON_NEGATIVE);
     SetActive(m_restartConfirmation, false);
     SetActive(m_pauseMenu, true);
-    SetActive(m_pauseSubtext, m_levelNumber < 0);
+    ShowPauseSubtext();
     PlayThen(m_pauseAnimator, ANIM_RESTARTCANCEL, nullptr);
 }
 

@@ -77,6 +77,9 @@ public:
     DiceGroupTray* GetTray() const;
     ScoreBar* GetScoreBar() const;
 
+    // A game of that level is saved and offered back on the next start.
+    static bool HasSavedGame(int levelNumber);
+
     // Set when the player leaves for the collection; consumed by the next gameplay screen's start.
     static inline bool s_navigatedToCollectionScreen = false;
 
@@ -121,6 +124,7 @@ private:
     void OnQuit();
     void OnRetry();
     void AnswerContinueQuestion(int answer);
+    void ShowPauseSubtext();
     Engine::Routine OutOfMoves();
     Engine::Routine SyncSoundToggle();
     // Plays the state when the animator has it and calls then when it is over (at once without it).

@@ -359,6 +359,7 @@ void GridCreator::HandleTurnStart() {
         tip->SetActive(false);
     }
     if (IsActiveAndEnabled()) {
+        m_turnRunning = true;
         StartRoutine(TurnRoutine());
     }
 }
@@ -369,6 +370,7 @@ void GridCreator::HandleRestart() {
     }
     SetButtonsInteractable(true);
     m_gameOver = false;
+    m_turnRunning = false;
     m_score = 0;
     m_undoRing.SetNumUndos(NumUndos());
     m_undoRing.Reset();
@@ -448,6 +450,29 @@ void GridCreator::CheckForGameOver() {
     Core::Utils::HapticFeedbackManager::NOTIFICATION_HAPTIC.Trigger(
         Core::Utils::HapticFeedbackManager::HapticNotifier::Type::FAIL);
     GameplayEvents::SendNoMovesLeftEvent();
+}
+
+void GridCreator::TrayDealt() {
+    if (m_dealCheckPending) {
+        return;
+    }
+    if (!IsActiveAndEnabled()) {
+        if (!m_turnRunning) {
+            CheckForGameOver();
+        }
+        return;
+    }
+    m_dealCheckPending = true;
+    StartRoutine(CheckDealAtEndOfFrame());
+}
+
+Engine::Routine GridCreator::CheckDealAtEndOfFrame() {
+    co_await Engine::EndOfFrame{};
+    m_dealCheckPending = false;
+    // A deal made by the last drop of a turn is checked when the board has settled.
+    if (!m_turnRunning) {
+        CheckForGameOver();
+    }
 }
 
 bool GridCreator::CanUndo() const {
@@ -686,6 +711,7 @@ Engine::Routine GridCreator::TurnRoutine() {
         tray->DisableAllGroups(false);
         tray->SpawnDiceGroups(false);
     }
+    m_turnRunning = false;
     CheckForGameOver();
     if (!m_gameOver) {
         TurnComplete();

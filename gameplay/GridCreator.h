@@ -77,6 +77,9 @@ public:
     void TurnComplete();
     // Sends NoMovesLeft (once) when no piece of the tray fits anywhere.
     void CheckForGameOver();
+    // The tray dealt new pieces. Within a turn the turn's end checks them; otherwise they are checked
+    // at the end of the frame, once every handler of whatever dealt them (a restart) has run.
+    void TrayDealt();
     // No piece fits any empty cell in any orientation it may take; an empty tray has no move either.
     bool IsGameOver(const std::vector<DiceGroup*>& pieces) const;
     // The board of the current level in the game save, under that undo slot.
@@ -117,6 +120,7 @@ private:
     // Stores the current slot once the first-time tutorial is done.
     void StoreCurrentUndo();
     Engine::Routine TurnRoutine();
+    Engine::Routine CheckDealAtEndOfFrame();
     Engine::Routine WaitForEffects();
     Engine::Routine WaitForScore();
     void ApplySpecialGridPieces();
@@ -144,6 +148,9 @@ private:
     int m_score = 0;
     bool m_isFinishedEffects = true;
     bool m_gameOver = false;
+    // From TurnStarted to the end of the turn routine.
+    bool m_turnRunning = false;
+    bool m_dealCheckPending = false;
     // The slot of the last completed turn and the undo steps available.
     UndoRing m_undoRing;
 };

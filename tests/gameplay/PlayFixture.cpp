@@ -64,6 +64,14 @@ void PlayFixture::StartGame() {
     Listen();
 }
 
+void PlayFixture::StartFirstRun() {
+    StopListening();
+    m_game.Boot();
+    Engine::Random::InitState(7);
+    m_game.RunFrames(40);
+    Listen();
+}
+
 void PlayFixture::Restart() {
     StopListening();
     m_game.Shutdown();

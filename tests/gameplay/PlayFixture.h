@@ -33,6 +33,9 @@ protected:
     // Boots (again, on the same data folder) and opens the endless game; the saved-game question,
     // when there is one, is left open.
     void StartGame();
+    // Boots (again) as a player who has not done the first-time tutorial: the first frame opens the
+    // endless game, as the real game does today.
+    void StartFirstRun();
     // Quits the application as a player would and boots it again.
     void Restart();
 

@@ -1,9 +1,13 @@
+#include "core/SaveDataManager.h"
+#include "engine/GameObject.h"
 #include "engine/ui/Text.h"
 #include "gameplay/DiceGroupTray.h"
+#include "gameplay/GamePlaySaveManager.h"
 #include "gameplay/GameplayScreen.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/GridSaveState.h"
+#include "gameplay/LevelManager.h"
 #include "shell/PopupBase.h"
 #include "shell/PopupYesNo.h"
 #include "shell/TextManager.h"
@@ -132,6 +136,56 @@ TEST_F(SavedGame, ANewGameAnswerStartsAgain) {
     // Without a saved game the next start asks nothing.
     Restart();
     EXPECT_EQ(Core::Utils::PopupBase::NumPopupsActive(), 0);
+}
+
+// Until the tutorial is done a game is not restored, and then nothing of it may be: the old tray,
+// its spare and its score went with the board.
+TEST_F(SavedGame, BeforeTheTutorialARelaunchStartsAWholeNewGame) {
+    StartFirstRun();
+    ASSERT_FALSE(LevelManager::GetFTUECompeleted());
+    Layout({"123..", ".....", ".....", ".....", "....1"});
+    std::vector<DiceGroup*> offered = Offer({Single(4), Double(6, 6)});
+    const std::string leftOver = offered[1]->GetState().ToJson();
+    Drop(*offered[0], 0, 3);
+    ASSERT_EQ(Score().Score(), 4);
+    ASSERT_EQ(Tray().GetDiceGroups().size(), 1u);
+    // Nothing of this game comes back, so the pause panel does not say that it is saved.
+    Screen().OnPausedPressed();
+    m_game.RunFrames(2);
+    EXPECT_FALSE(Screen().m_pauseSubtext->IsActiveSelf());
+    const std::string spare = GamePlaySaveManager::SubKey(0, -1, DiceGroupTray::SPARE_TRAY);
+    Core::Utils::SaveDataManager::SetString(GamePlaySaveManager::TRAY_STATE, spare, leftOver);
+
+    m_game.Shutdown();
+    StartFirstRun();
+    EXPECT_EQ(Cell(4, 4).GetDice(), nullptr);
+    EXPECT_EQ(Score().Score(), 0);
+    ASSERT_EQ(Tray().GetDiceGroups().size(), 3u);
+    for (DiceGroup* piece : Tray().GetDiceGroups()) {
+        EXPECT_NE(piece->GetState().ToJson(), leftOver);
+    }
+    EXPECT_EQ(Stored(GamePlaySaveManager::TRAY_STATE, spare), "");
+}
+
+// After the tutorial a game in progress is saved, and the pause panel says so only while it is.
+TEST_F(SavedGame, ThePausePanelSaysTheGameIsSavedOnlyWhenARelaunchWouldRestoreIt) {
+    StartGame();
+    Screen().OnPausedPressed();
+    m_game.RunFrames(2);
+    EXPECT_FALSE(Screen().m_pauseSubtext->IsActiveSelf()) << "a new game before its first turn";
+    Screen().OnResumePressed();
+    m_game.RunFrames(30);
+
+    Layout({"12...", ".....", ".....", ".....", "....."});
+    Drop(*Offer({Single(3), Single(1)})[0], 0, 2);
+    Screen().OnPausedPressed();
+    m_game.RunFrames(2);
+    EXPECT_TRUE(Screen().m_pauseSubtext->IsActiveSelf());
+    Screen().OnResumePressed();
+    m_game.RunFrames(30);
+
+    Restart();
+    ASSERT_NE(Question(), nullptr) << "the saved game is offered";
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "core/SaveDataManager.h"
+#include "engine/GameObject.h"
 #include "gameplay/DiceGroupTray.h"
 #include "gameplay/GameplayScreen.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/GridSaveState.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixGameSettingsManager.h"
 #include "tests/gameplay/PlayBot.h"
 #include "tests/gameplay/PlayFixture.h"
 
@@ -103,6 +106,33 @@ TEST_F(TurnLoop, ADropThatLeavesNoFitEndsTheGameWithoutSavingTheTurn) {
         EXPECT_TRUE(piece->IsDisabled());
     }
     EXPECT_TRUE(Screen().IsMenuPopupActive());
+}
+
+// The check after a turn cannot see a deal that comes without one: a new game on a board too small for
+// every piece drawn must end at once rather than wait for a move that cannot be made.
+TEST_F(TurnLoop, ADealThatFitsNowhereEndsTheGameAlsoWhenNoTurnPrecedesIt) {
+    const auto level = DorixGameSettingsManager::Instance()->GetGameSettings()->levelSettings;
+    ASSERT_TRUE(level);
+    level->gridWidth = 1;
+    level->gridHeight = 1;
+    // Pairs only: none fits a board of one cell.
+    level->shapeProbabilities = std::vector<float>{0, 1, 0};
+    Grid().GenerateGrid();
+    ASSERT_EQ(Grid().GetGridWidth(), 1);
+
+    for (int game = 1; game <= 2; ++game) {
+        if (game == 1) {
+            Screen().OnPauseMenuRetryPressed();
+        } else {
+            Screen().OnGameOverRetryPressed();
+        }
+        m_game.RunFrames(2);
+        ASSERT_EQ(Tray().GetDiceGroups().size(), 3u);
+        EXPECT_EQ(m_noMovesLeft, game);
+        RunUntilIdle();
+        m_game.RunFrames(30);
+        EXPECT_TRUE(Screen().m_gameOverUI->IsActiveSelf()) << "game " << game;
+    }
 }
 
 TEST_F(TurnLoop, ARotatablePieceKeepsTheGameGoingInAnyOfItsTurnsALockedOneOnlyAsItIs) {
