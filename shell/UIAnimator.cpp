@@ -119,7 +119,7 @@ void UIAnimator::StartState(int index, AnimFinishedCallback onFinished, float st
     m_animFinishedCallback = std::move(onFinished);
     m_pendingIsTransition = state.screenTransitionType != ScreenTransitionType::NONE;
     if (const Engine::RectTransform* rect = GetComponent<Engine::RectTransform>()) {
-        m_startPosition = rect->GetLocalPosition();
+        m_startPosition = rect->GetAnchoredPosition();
     }
     m_isOverrideFirstPosition = state.overrideFirstPosition;
     m_isRelativePosition = state.isPositionRelative;
@@ -222,7 +222,7 @@ void UIAnimator::OnLateFrame() {
         m_animator->LastOwnPositionWriteFrame() != Engine::Time::FrameCount()) {
         return;
     }
-    const Engine::Vector2 animated = rect->GetLocalPosition();
+    const Engine::Vector2 animated = rect->GetAnchoredPosition();
     Engine::Vector2 position = animated;
     if (m_isRelativePosition) {
         position = animated + m_startPosition;
@@ -233,8 +233,8 @@ void UIAnimator::OnLateFrame() {
     }
     // An axis the state does not animate keeps its value.
     const int axes = m_animator->LastOwnPositionAxes();
-    rect->SetLocalPosition({(axes & Engine::Animator::POSITION_X_AXIS) != 0 ? position.x : animated.x,
-                            (axes & Engine::Animator::POSITION_Y_AXIS) != 0 ? position.y : animated.y});
+    rect->SetAnchoredPosition({(axes & Engine::Animator::POSITION_X_AXIS) != 0 ? position.x : animated.x,
+                               (axes & Engine::Animator::POSITION_Y_AXIS) != 0 ? position.y : animated.y});
 }
 
 void UIAnimator::OnCreated() {

@@ -114,7 +114,7 @@ private:
     bool m_useFirstFrameHack = false;
     bool m_continueAnimationOnEnable = true;
     bool m_turnOnAnimatorOnEnable = true;
-    // Local position when the current state was started (UI space is flat: no z).
+    // Anchored position (the space the animator writes) when the current state was started.
     Engine::Vector2 m_startPosition;
     bool m_animStarted = false;
     AnimFinishedCallback m_animFinishedCallback;

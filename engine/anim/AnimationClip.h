@@ -12,9 +12,10 @@ namespace Engine {
 // One animation as data: what an animator state plays. Clips come from files under resources/ (a
 // loader installed by the game turns them into this; see AnimationClips) or are made in code.
 struct AnimationClip {
-    // What a track drives on its target object. Position is the RectTransform's local position (the
-    // pivot in the parent's space), rotation is degrees about z, colour is the Graphic's own colour
-    // (COLOR_A is its alpha) and GROUP_ALPHA the CanvasGroup's alpha.
+    // What a track drives on its target object. Position is the RectTransform's anchored position
+    // (the pivot's offset from where its anchors put it), so one clip lands a rectangle in the same
+    // place under any parent, whatever the parent's pivot; rotation is degrees about z, colour is the
+    // Graphic's own colour (COLOR_A is its alpha) and GROUP_ALPHA the CanvasGroup's alpha.
     enum class Channel {
         POSITION_X,
         POSITION_Y,

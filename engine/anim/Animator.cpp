@@ -386,10 +386,10 @@ void Animator::WritePose(const AnimationClip& clip, float clipTime) {
         switch (binding.target) {
         case Target::POSITION: {
             auto* rect = static_cast<RectTransform*>(component);
-            const Vector2 old = rect->GetLocalPosition();
+            const Vector2 old = rect->GetAnchoredPosition();
             const Vector2 now{value(t[0], old.x), value(t[1], old.y)};
             if (!(now == old)) {
-                rect->SetLocalPosition(now);
+                rect->SetAnchoredPosition(now);
             }
             if (binding.ownObject) {
                 m_ownPositionFrame = Time::FrameCount();

@@ -96,6 +96,38 @@ TEST_F(AnimatorTest, PlayShowsTheStartThenAdvancesToTheEndAndCompletes) {
     EXPECT_EQ(m_animator->LastOwnPositionWriteFrame(), Time::FrameCount());
 }
 
+// A position track moves the rectangle from where its anchors put it: a rectangle that fills a parent
+// pivoted at its lower-left corner (as a root canvas is) comes to rest over that parent, and each
+// play starts from the clip's own values, not from where the last state left it.
+TEST_F(AnimatorTest, PositionTracksOffsetTheRectangleFromItsAnchorsUnderAnyParent) {
+    RectTransform* canvas = RectTransform::Create("Canvas");
+    canvas->SetPivot(Vector2::Zero());
+    canvas->SetSizeDelta({1080.0f, 1920.0f});
+    RectTransform* screen = RectTransform::Create("Screen", canvas->GetGameObject());
+    screen->Stretch();
+    auto* animator = screen->GetGameObject()->AddComponent<Animator>();
+    animator->AddState("In", MakeClip(0.2f, false, {Linear("", Channel::POSITION_X, 1080.0f, 0.0f, 0.2f)}));
+    animator->AddState("Out", MakeClip(0.2f, false, {Linear("", Channel::POSITION_X, 0.0f, -1080.0f, 0.2f)}));
+    const auto expectOver = [&](float x) {
+        const auto corners = screen->GetWorldCorners();
+        EXPECT_NEAR(corners[0].x, x, 1e-3f);
+        EXPECT_NEAR(corners[0].y, 0.0f, 1e-3f);
+        EXPECT_NEAR(corners[2].x, x + 1080.0f, 1e-3f);
+        EXPECT_NEAR(corners[2].y, 1920.0f, 1e-3f);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        animator->Play("In");
+        m_world.RunFrames(1);
+        expectOver(1080.0f);
+        m_world.RunFrames(3);
+        expectOver(0.0f);
+        animator->Play("Out");
+        m_world.RunFrames(4);
+        expectOver(-1080.0f);
+    }
+}
+
 TEST_F(AnimatorTest, TracksDriveScaleRotationColourAndGroupAlphaOfChildren) {
     auto* icon = RectTransform::Create("Icon", m_rect->GetGameObject());
     struct Tint : Graphic {};
