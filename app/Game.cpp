@@ -3,6 +3,7 @@
 #include "core/AnimationClipLoader.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/KeyValueStore.h"
@@ -51,6 +52,21 @@ std::optional<GameOptions> ParseCommandLine(const std::vector<std::string>& args
                 error = "--data-dir needs a folder";
                 return std::nullopt;
             }
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        } else if (arg == "--version") {
+            options.version = true;
+            return options;
+        } else if (arg == "--seed" && hasValue) {
+            const std::string& value = args[++i];
+            int seed = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+            if (ec != std::errc() || end != value.data() + value.size()) {
+                error = "--seed needs a whole number, not '" + value + "'";
+                return std::nullopt;
+            }
+            options.seed = seed;
         } else if (arg == "--frames" && hasValue) {
             const std::string& value = args[++i];
             int64_t frames = 0;
@@ -66,6 +82,14 @@ std::optional<GameOptions> ParseCommandLine(const std::vector<std::string>& args
         }
     }
     return options;
+}
+
+void SeedRandom(const GameOptions& options) {
+    if (options.seed) {
+        Engine::Random::InitState(*options.seed);
+    } else {
+        Engine::Random::Randomize();
+    }
 }
 
 void SetUpGame(const GameOptions& options) {
@@ -88,6 +112,8 @@ void TearDownGame() {
 }
 
 int RunGame(const GameOptions& options) {
+    // Before anything draws: the install identity is made from a draw too.
+    SeedRandom(options);
     SetUpGame(options);
     Engine::Application::Options run;
     run.headless = options.headless;

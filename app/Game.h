@@ -13,10 +13,29 @@ struct GameOptions {
     std::filesystem::path dataDir; // empty: the user's data folder
     bool headless = false;
     int64_t frames = 0; // > 0: that many frames on the manual clock, then quit
+    // The shared random source starts from this seed (a game replayed); none: from the clock and the
+    // device, so no two starts deal alike.
+    std::optional<int> seed;
+    // Print the usage or the version and exit.
+    bool help = false;
+    bool version = false;
 };
+
+// One line per option, for --help and for a bad command line.
+inline constexpr const char* USAGE =
+    "usage: dorix [OPTION...]\n"
+    "  --data-dir DIR  keep the saved game in DIR (default $XDG_DATA_HOME/dorix)\n"
+    "  --headless      run without a window\n"
+    "  --frames N      run N frames of 1/60 s on a manual clock, then exit\n"
+    "  --seed N        start the random draws from seed N, to replay a game\n"
+    "  --help          print this help and exit\n"
+    "  --version       print the version and exit\n";
 
 // Reads the command line; none (with a message in error) for a bad one.
 std::optional<GameOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+// Seeds the shared random source as options say.
+void SeedRandom(const GameOptions& options);
 
 // Opens the stores in the data folder and registers the scenes and templates. The launch scene is
 // then loaded by Run (or by a test harness).

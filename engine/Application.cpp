@@ -182,12 +182,9 @@ int Application::Run(const Options& options) {
     } else {
         Time::Reset(std::make_shared<SystemClock>());
     }
-    if (!options.headless) {
-        s.window = Window::Open(options.title, options.windowWidth, options.windowHeight);
-        if (!s.window) {
-            s.running = false;
-            return 1;
-        }
+    if (!options.headless && !OpenWindow(options)) {
+        s.running = false;
+        return 1;
     }
     if (!options.firstScene.empty() && !SceneManager::LoadScene(options.firstScene)) {
         Shutdown();
@@ -215,6 +212,13 @@ int Application::Run(const Options& options) {
     }
     Shutdown();
     return 0;
+}
+
+bool Application::OpenWindow(const Options& options) {
+    ApplicationState& s = State();
+    s.window.reset();
+    s.window = Window::Open(options.title, options.windowWidth, options.windowHeight);
+    return s.window != nullptr;
 }
 
 bool Application::IsInFrame() {

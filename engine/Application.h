@@ -62,6 +62,7 @@ public:
         int64_t manualEpochMillis = ManualClock::DEFAULT_EPOCH_MILLIS;
         // Pacing on the real clock; 0 runs flat out.
         double targetFrameRate = 60.0;
+        // The window's shape: it opens as large as the display's usable area allows.
         int windowWidth = 540;
         int windowHeight = 960;
         std::string title = "Dorix";
@@ -74,6 +75,9 @@ public:
     // The executable's loop: sets up the clock and the window, loads the first scene, runs frames
     // until Quit or the frame limit, then shuts down. Returns the process exit status.
     static int Run(const Options& options);
+    // The window Run opens (title and shape from options); frames run by hand then draw into it, as
+    // the window tests do. False (logged) when none can be opened. Shutdown closes it.
+    static bool OpenWindow(const Options& options);
     static bool IsInFrame();
     static Phase CurrentPhase();
     // Frames run since the start (or the last reset).

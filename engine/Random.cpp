@@ -2,6 +2,7 @@
 
 #include "engine/Time.h"
 
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -109,8 +110,13 @@ void Random::InitStateFromTickCount() {
 }
 
 void Random::Randomize() {
+    // The device alone where it is real; the clock too, for a library whose device is a fixed
+    // sequence (the standard allows one).
     std::random_device device;
-    InitState(static_cast<int>(device()));
+    uint64_t x = (static_cast<uint64_t>(device()) << 32) ^ device();
+    x ^= static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    x ^= static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) << 17;
+    InitState(static_cast<int>(static_cast<uint32_t>(SplitMix64(x))));
 }
 
 void Random::SetSource(std::unique_ptr<Source> source) {

@@ -48,7 +48,7 @@ public:
     static int TickCount();
     // Seeds from TickCount() (the manual clock in tests, so still deterministic there).
     static void InitStateFromTickCount();
-    // Seeds from the operating system's entropy, for the application at launch.
+    // Seeds from the operating system's entropy and the clock, for the application at launch.
     static void Randomize();
 
     // Replaces where draws come from (a scripted source in tests); null puts back a built-in

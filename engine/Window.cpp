@@ -9,7 +9,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <string_view>
 
 namespace Engine {
 namespace {
@@ -66,12 +70,66 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
+bool IsHiddenDriver(std::string_view name) {
+    return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+// With no display to reach, SDL falls back to drivers that draw into memory and show nothing, and the
+// game would run unseen. Unless SDL_VIDEODRIVER names a driver, only the ones that show a window are
+// tried. False when SDL_VIDEODRIVER decides.
+bool ChooseDisplayDrivers() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0') {
+        return false;
+    }
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view name = SDL_GetVideoDriver(i);
+        // Without a compositor named, the Wayland library only prints a warning of its own.
+        if (IsHiddenDriver(name) || (name == "wayland" && (wayland == nullptr || *wayland == '\0'))) {
+            continue;
+        }
+        if (!drivers.empty()) {
+            drivers += ',';
+        }
+        drivers += name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return true;
+}
+
+std::string NoDisplayMessage() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    auto describe = [](const char* variable, const char* value) {
+        return value == nullptr || *value == '\0'
+                   ? std::string(variable) + " is not set"
+                   : std::string(variable) + "=" + value + " cannot be reached";
+    };
+    return "cannot open a window: no display answers (" + describe("DISPLAY", x11) + ", " +
+           describe("WAYLAND_DISPLAY", wayland) + "); --headless runs without one";
+}
+
 } // namespace
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height) {
-    if (SDL_InitSubSystem(SUBSYSTEMS) != 0) {
-        Log::Error(std::string("SDL video: ") + SDL_GetError());
+    const bool chosen = ChooseDisplayDrivers();
+    const int status = SDL_InitSubSystem(SUBSYSTEMS);
+    if (chosen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    }
+    if (status != 0) {
+        Log::Error(chosen ? NoDisplayMessage() : std::string("SDL video: ") + SDL_GetError());
         return nullptr;
+    }
+    // A driver without a display (asked for by name) has no real area to fit: the asked size.
+    const bool realDisplay = !IsHiddenDriver(SDL_GetCurrentVideoDriver());
+    SDL_Rect usable{0, 0, 0, 0};
+    if (realDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        const WindowSize fit = FitToArea(width, height, usable.w, usable.h);
+        width = fit.width;
+        height = fit.height;
     }
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -79,6 +137,22 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         Log::Error(std::string("SDL window: ") + SDL_GetError());
         SDL_QuitSubSystem(SUBSYSTEMS);
         return nullptr;
+    }
+    if (usable.w > 0 && usable.h > 0) {
+        // The window manager's frame is known only once the window is shown; the frame fits too.
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
+            top = left = bottom = right = 0;
+        }
+        const WindowSize fit = FitToArea(width, height, usable.w - left - right, usable.h - top - bottom);
+        if (fit.width != width || fit.height != height) {
+            SDL_SetWindowSize(window, fit.width, fit.height);
+        }
+        SDL_SetWindowPosition(window, usable.x + left + (usable.w - left - right - fit.width) / 2,
+                              usable.y + top + (usable.h - top - bottom - fit.height) / 2);
     }
     auto renderer = std::make_unique<SdlRenderer>(window);
     if (!renderer->IsValid()) {
@@ -93,6 +167,19 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         Screen::SetDpi(dpi);
     }
     return std::unique_ptr<Window>(new Window(window, std::move(renderer)));
+}
+
+Window::WindowSize Window::FitToArea(int width, int height, int areaWidth, int areaHeight) {
+    if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0) {
+        return {std::max(width, 1), std::max(height, 1)};
+    }
+    // The full height where the width allows, else the full width; whole pixels, never above the area.
+    const int64_t heightForWidth = static_cast<int64_t>(areaWidth) * height / width;
+    if (heightForWidth >= areaHeight) {
+        const int fitWidth = static_cast<int>(static_cast<int64_t>(areaHeight) * width / height);
+        return {std::max(fitWidth, 1), areaHeight};
+    }
+    return {areaWidth, std::max(static_cast<int>(heightForWidth), 1)};
 }
 
 Window::Window(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer)

@@ -25,8 +25,19 @@ public:
     static constexpr unsigned char CLEAR_GREEN = 0x14;
     static constexpr unsigned char CLEAR_BLUE = 0x1c;
 
-    // Null (logged) when SDL video or the window cannot be brought up.
+    struct WindowSize {
+        int width = 0;
+        int height = 0;
+        bool operator==(const WindowSize&) const = default;
+    };
+
+    // Opens the largest window of the shape width x height that fits the display's usable area (less
+    // the window manager's frame); the asked size on a driver without a display. Null (logged in one
+    // line) when SDL video or the window cannot be brought up. Drivers that show nothing (offscreen,
+    // dummy) are used only when SDL_VIDEODRIVER asks for them.
     static std::unique_ptr<Window> Open(const std::string& title, int width, int height);
+    // The largest size of the shape width x height within the area, in whole pixels.
+    static WindowSize FitToArea(int width, int height, int areaWidth, int areaHeight);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

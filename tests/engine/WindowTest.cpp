@@ -50,4 +50,35 @@ TEST(WindowTest, SdlEventsBecomeApplicationAndInputEvents) {
     EXPECT_GT(window->GetWidth(), 0);
 }
 
+// The portrait window at its largest within the usable area: full height where the width allows.
+TEST(WindowTest, TheWindowFitsTheLargestSizeOfItsShapeIntoTheArea) {
+    const struct {
+        int areaWidth, areaHeight;
+        Window::WindowSize fit;
+    } cases[] = {
+        {1366, 768, {432, 768}},   // a laptop: 540x960 would not fit
+        {1920, 1040, {585, 1040}}, // a desktop less its panel: larger than 540x960
+        {1920, 1080, {607, 1080}}, // whole pixels, never over the area
+        {400, 1000, {400, 711}},   // narrower than the shape: the full width
+        {540, 960, {540, 960}},    {1, 1, {1, 1}}, {0, 768, {540, 960}}, // no area known: the asked size
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Window::FitToArea(540, 960, c.areaWidth, c.areaHeight), c.fit)
+            << c.areaWidth << "x" << c.areaHeight;
+    }
+}
+
+// A driver asked for by name opens the asked size: it has no real display to fit.
+TEST(WindowTest, ADriverWithoutADisplayKeepsTheAskedSize) {
+    TestWorld world;
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::unique_ptr<Window> window = Window::Open("Dorix test", 54, 96);
+    ::unsetenv("SDL_VIDEODRIVER");
+    if (!window) {
+        GTEST_SKIP() << "no SDL dummy video driver";
+    }
+    EXPECT_EQ(window->GetWidth(), 54);
+    EXPECT_EQ(window->GetHeight(), 96);
+}
+
 } // namespace
