@@ -12,7 +12,6 @@
 #include "shell/AudioManager.h"
 
 #include <algorithm>
-#include <cassert>
 #include <limits>
 
 namespace UI {
@@ -106,14 +105,15 @@ void UIAnimator::StartState(int index, AnimFinishedCallback onFinished, float st
         }
         return;
     }
-#ifndef NDEBUG
+    // An ordinary pending callback is replaced and never called (one-shot, the newest request wins),
+    // but the screen stack waits on a transition's: that half is over once it is cut short, so it
+    // is reported after the new state is set up.
+    AnimFinishedCallback cutShort;
     if (m_animFinishedCallback && m_pendingIsTransition) {
-        Engine::Log::Error("UIAnimator (" + GetGameObject()->GetName() +
-                           "): a pending transition callback was replaced before it ran (by " +
-                           state.animationName + ")");
-        assert(!"a pending transition callback was replaced before it ran");
+        Engine::Log::Warning("UIAnimator (" + GetGameObject()->GetName() + "): " + state.animationName +
+                             " cut a screen transition short; it is reported finished now");
+        cutShort = std::move(m_animFinishedCallback);
     }
-#endif
     m_incomingUIAnimState = index;
     m_incomingStartTime = startTime;
     m_animFinishedCallback = std::move(onFinished);
@@ -135,6 +135,9 @@ void UIAnimator::StartState(int index, AnimFinishedCallback onFinished, float st
     m_animStarted = false;
     if (!sound.empty()) {
         PlaySound(sound);
+    }
+    if (cutShort) {
+        cutShort();
     }
 }
 

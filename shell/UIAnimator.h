@@ -48,7 +48,8 @@ public:
     // Plays the named state from normalised time startTime and calls onFinished (may be empty) once when
     // it has finished. Nothing happens, and onFinished is never called, when the object is inactive, or
     // with checkIsPlayingFirst when the animator is already in that state. An unknown name calls
-    // onFinished at once.
+    // onFinished at once. A later play replaces a pending callback, which is then never called;
+    // a screen transition's is reported finished instead (with a warning), since the stack waits on it.
     void PlayAnimation(const std::string& animationName, AnimFinishedCallback onFinished,
                        float startTime = 0.0f, bool checkIsPlayingFirst = false);
     // The first state for that screen and role, from the start.

@@ -2,6 +2,7 @@
 
 #include "core/SingletonRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/TestWorld.h"
 #include "engine/anim/AnimationEvents.h"
@@ -252,17 +253,49 @@ TEST_F(UIAnimatorTest, TransitionsAreChosenByScreenAndRole) {
     EXPECT_EQ(list[4].animationNameHash, -1);
 }
 
-TEST_F(UIAnimatorTest, ReplacingAPendingTransitionCallbackIsCaughtInDebugBuilds) {
+// The screen stack waits on a transition's callback: a play that cuts the transition short reports
+// that half finished at once (with a warning) instead of losing it, and its own callback comes when
+// its state ends.
+TEST_F(UIAnimatorTest, APlayThatCutsATransitionShortReportsTheTransitionFinished) {
+    std::vector<std::string> warnings;
+    const Engine::Log::Sink previous =
+        Engine::Log::SetSink([&warnings](Engine::Log::Level level, const std::string& text) {
+            if (level == Engine::Log::Level::WARNING) {
+                warnings.push_back(text);
+            }
+        });
     auto& list = m_ui->GetAnimationList();
     list[0].screenTransitionType = Type::INTRO;
     list[0].toScreenID = ScreenID::SHOP_SCREEN;
-    EXPECT_DEBUG_DEATH(
-        {
-            m_ui->TransitionToScreen(ScreenID::SHOP_SCREEN, Type::INTRO, [] {});
-            m_ui->PlayAnimation(
-                "Outro", [] {}, 0.0f, false);
+    int transition = 0;
+    int outro = 0;
+    m_ui->TransitionToScreen(ScreenID::SHOP_SCREEN, Type::INTRO, Count(transition));
+    m_world.RunFrames(2);
+    // The transition's callback starts the next state on the same component, as the stack may.
+    m_ui->PlayAnimation(
+        "Outro",
+        [&] {
+            ++outro;
+            m_ui->PlayAnimation("Ping", nullptr, 0.0f, false);
         },
-        "pending transition callback");
+        0.0f, false);
+    EXPECT_EQ(transition, 1);
+    EXPECT_EQ(outro, 0);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Panel"), std::string::npos);
+    m_world.RunFrames(10);
+    EXPECT_EQ(transition, 1);
+    EXPECT_EQ(outro, 1);
+    EXPECT_EQ(m_ui->GetCurrentAnim(), "Ping");
+
+    // An ordinary callback is replaced without a word, as before.
+    int first = 0;
+    m_ui->PlayAnimation("Loop", Count(first), 0.0f, false);
+    m_ui->PlayAnimation("Outro", nullptr, 0.0f, false);
+    m_world.RunFrames(10);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(warnings.size(), 1u);
+    Engine::Log::SetSink(previous);
 }
 
 TEST(UIAnimatorSoundTest, AStartedStateAndAClipEventPlayTheirSoundsOnTheEffectsChannel) {
