@@ -45,6 +45,7 @@ void PopupPausedAfterSoftReset::OnStarted() {
     PopupBase::OnStarted();
     Engine::Time::SetTimeScale(0.0f);
     SetGlobalAudioOn(false);
+    m_holding = true;
 }
 
 void PopupPausedAfterSoftReset::OnClosePressed() {
@@ -57,12 +58,18 @@ void PopupPausedAfterSoftReset::OnClosePressed() {
         m_callback(POP_UP_CLOSED);
     }
     Engine::Time::SetTimeScale(1.0f);
+    m_holding = false;
     s_showing = false;
     Close();
 }
 
 void PopupPausedAfterSoftReset::OnDestroyed() {
     PopupBase::OnDestroyed();
-    // Gone without the button (its canvas went): it is not showing any more.
+    // Gone without the button (its canvas or scene went): the game must not stay frozen and silent.
+    if (m_holding) {
+        m_holding = false;
+        SetGlobalAudioOn(true);
+        Engine::Time::SetTimeScale(1.0f);
+    }
     s_showing = false;
 }

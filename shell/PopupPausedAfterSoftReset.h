@@ -25,4 +25,6 @@ protected:
 
 private:
     static inline bool s_showing = false;
+    // Game time and sound are held since OnStarted and not yet given back.
+    bool m_holding = false;
 };

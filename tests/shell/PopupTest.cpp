@@ -3,7 +3,9 @@
 #include "engine/Ref.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/ui/Text.h"
+#include "shell/AudioManager.h"
 #include "shell/GodMessagePopup.h"
 #include "shell/PopupForceUpgrade.h"
 #include "shell/PopupNoConnection.h"
@@ -174,6 +176,25 @@ TEST_F(PopupTest, PausedPopupStopsGameTimeAndTheBackKeyAlwaysContinues) {
     EXPECT_FALSE(PopupPausedAfterSoftReset::IsShowing());
     EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
     EXPECT_EQ(PopupBase::NumPopupsActive(), 1);
+}
+
+TEST_F(PopupTest, APausedPopupDestroyedWithoutItsButtonGivesBackTimeAndSound) {
+    Core::Audio::AudioManager* audio = Core::Audio::AudioManager::Instance();
+    ASSERT_NE(audio, nullptr);
+    // Every sound switch is on: giving the sound back means the snapshot with everything.
+    ASSERT_TRUE(audio->AudioEnabled() && audio->MusicEnabled() && audio->SFXEnabled());
+    auto* popup =
+        PopupBase::ShowPopup<PopupPausedAfterSoftReset>(PopupPausedAfterSoftReset::TEMPLATE_PATH, nullptr);
+    ASSERT_NE(popup, nullptr);
+    m_game.RunFrames(1);
+    ASSERT_EQ(Engine::Time::TimeScale(), 0.0f);
+    ASSERT_EQ(audio->GetAudioMixer()->GetCurrentSnapshot(), audio->m_noneSnapshot);
+
+    Engine::Object::Destroy(popup->GetGameObject());
+    m_game.RunFrames(1);
+    EXPECT_FALSE(PopupPausedAfterSoftReset::IsShowing());
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(audio->GetAudioMixer()->GetCurrentSnapshot(), audio->m_allSnapshot);
 }
 
 TEST_F(PopupTest, ForceUpgradeCannotBeClosed) {
