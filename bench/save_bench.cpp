@@ -1,7 +1,9 @@
 // The save store with every bucket holding a played-in save of about 200 KB of table JSON: a save
-// with every bucket marked (records built, one transaction committed), the records alone without
-// storage, and the creation of the store (every bucket loaded and its hooks run). The frame budget
-// is 16.7 ms; the aim is under 5% of it for the save and for the creation.
+// with every bucket marked (records built, one transaction committed), a save of the board's bucket
+// alone (what every turn does) beside a durable commit of one small record, the records alone
+// without storage (against zlib as the peer compressor), and the creation of the store (every bucket
+// loaded and its hooks run). The frame budget is 16.7 ms; the aim is under 5% of it for the save and
+// for the creation, and for the turn's save under 0.1 ms beside the commit.
 
 #include "core/BucketKeyTable.h"
 #include "core/BucketStore.h"
@@ -104,7 +106,7 @@ void FillRealisticSave(BucketStore& store) {
     store.SetInt("games_played", "", 3310);
 }
 
-// One gzip member at the given level: the record writer's work at another speed, for comparison.
+// One gzip member from zlib at the given level: the peer of the record writer's compressor.
 std::string GZipAtLevel(std::string_view bytes, int level) {
     z_stream zs{};
     deflateInit2(&zs, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
@@ -168,6 +170,38 @@ BENCHMARK_DEFINE_F(SaveBench, SaveEveryBucketMarked)(benchmark::State& state) {
     state.counters["table_bytes"] = static_cast<double>(TableBytes(*m_store));
 }
 
+// The common save: the board's bucket after a turn.
+BENCHMARK_DEFINE_F(SaveBench, SaveBoardBucketMarked)(benchmark::State& state) {
+    BucketBase* board = m_store->GetBucket(BucketKeyTable::BUCKET_GRID_CREATOR);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        board->SetValue("bench_round", JsonValue(++round));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(m_store->Save());
+    }
+    state.counters["record_bytes"] = static_cast<double>(board->BuildRecordText()->size());
+}
+
+// What a save cannot go below: one small record committed durably in a transaction.
+BENCHMARK_DEFINE_F(SaveBench, CommitOneSmallRecord)(benchmark::State& state) {
+    int round = 0;
+    for (auto _ : state) {
+        Engine::KeyValueStore::Transaction transaction(*m_storage);
+        m_storage->SetString("bench_small_record", std::to_string(++round));
+        benchmark::DoNotOptimize(transaction.Commit());
+        benchmark::DoNotOptimize(m_storage->Save());
+    }
+}
+
+BENCHMARK_DEFINE_F(SaveBench, BuildBoardRecord)(benchmark::State& state) {
+    const BucketBase* board = m_store->GetBucket(BucketKeyTable::BUCKET_GRID_CREATOR);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(board->BuildRecordText());
+    }
+    state.counters["table_bytes"] = static_cast<double>(JSON::JsonEncode(board->GetData())->size());
+}
+
 BENCHMARK_DEFINE_F(SaveBench, BuildEveryRecord)(benchmark::State& state) {
     size_t recordBytes = 0;
     for (auto _ : state) {
@@ -180,8 +214,9 @@ BENCHMARK_DEFINE_F(SaveBench, BuildEveryRecord)(benchmark::State& state) {
     state.counters["record_bytes"] = static_cast<double>(recordBytes);
 }
 
-// The same records with the fastest deflate level (the stream stays standard gzip).
-BENCHMARK_DEFINE_F(SaveBench, BuildEveryRecordFastestDeflate)(benchmark::State& state) {
+// The same records the way they were first built: zlib at its fastest level, and the record as a
+// table that the writer encodes again.
+BENCHMARK_DEFINE_F(SaveBench, BuildEveryRecordWithZlib)(benchmark::State& state) {
     size_t recordBytes = 0;
     for (auto _ : state) {
         recordBytes = 0;
@@ -215,8 +250,11 @@ BENCHMARK_DEFINE_F(SaveBench, CreateStoreAndLoadEveryBucket)(benchmark::State& s
 }
 
 BENCHMARK_REGISTER_F(SaveBench, SaveEveryBucketMarked)->Unit(benchmark::kMicrosecond);
+BENCHMARK_REGISTER_F(SaveBench, SaveBoardBucketMarked)->Unit(benchmark::kMicrosecond);
+BENCHMARK_REGISTER_F(SaveBench, CommitOneSmallRecord)->Unit(benchmark::kMicrosecond);
+BENCHMARK_REGISTER_F(SaveBench, BuildBoardRecord)->Unit(benchmark::kMicrosecond);
 BENCHMARK_REGISTER_F(SaveBench, BuildEveryRecord)->Unit(benchmark::kMicrosecond);
-BENCHMARK_REGISTER_F(SaveBench, BuildEveryRecordFastestDeflate)->Unit(benchmark::kMicrosecond);
+BENCHMARK_REGISTER_F(SaveBench, BuildEveryRecordWithZlib)->Unit(benchmark::kMicrosecond);
 BENCHMARK_REGISTER_F(SaveBench, EncodeEveryTable)->Unit(benchmark::kMicrosecond);
 BENCHMARK_REGISTER_F(SaveBench, CreateStoreAndLoadEveryBucket)->Unit(benchmark::kMicrosecond);
 

@@ -153,12 +153,29 @@ std::optional<JsonTable> BucketBase::BuildDecompressedData(const JsonValue& reco
 }
 
 std::optional<std::string> BucketBase::BuildRecordText() const {
-    if (std::optional<JsonTable> record = BuildCompressedData()) {
-        if (std::optional<std::string> text = JSON::JsonEncode(JsonValue(std::move(*record)))) {
-            return text;
-        }
+    // The record's text written out directly: the table is encoded once, packed once and its Base64
+    // goes straight into the text, rather than through a record table that the writer encodes again.
+    std::optional<std::string> json = JSON::JsonEncode(m_data);
+    if (!json) {
+        return std::nullopt;
     }
-    return JSON::JsonEncode(m_data);
+    thread_local std::string t_packed;
+    t_packed.clear();
+    if (!Compression::AppendGZip(*json, t_packed, Compression::FASTEST_LEVEL)) {
+        return json;
+    }
+    const std::optional<std::string> version =
+        JSON::JsonEncode(JsonValue(Core::Utils::Application::GetApplicationVersion()));
+    if (!version) {
+        return json;
+    }
+    std::string text;
+    text.reserve(64 + version->size() + (t_packed.size() + 2) / 3 * 4);
+    text.append("{\"").append(KEY_VERSION).append("\":").append(*version);
+    text.append(", \"").append(KEY_COMPRESSED).append("\":true, \"").append(KEY_DATA).append("\":\"");
+    Compression::AppendBase64(t_packed, text);
+    text.append("\"}");
+    return text;
 }
 
 BucketBase::RecordState BucketBase::ReadRecordText(std::string_view text, JsonTable& table) {

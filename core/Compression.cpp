@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdint>
-#include <zlib.h>
+#include <libdeflate.h>
+#include <memory>
 
 namespace {
 
-constexpr int GZIP_WINDOW_BITS = 15 + 16; // 32 KiB window with gzip framing
-constexpr std::size_t CHUNK = 64 * 1024;
 constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::array<int8_t, 256> MakeReverse() {
@@ -23,8 +21,41 @@ constexpr std::array<int8_t, 256> MakeReverse() {
 }
 constexpr std::array<int8_t, 256> REVERSE = MakeReverse();
 
-uInt ChunkOf(std::size_t remaining) {
-    return static_cast<uInt>(std::min<std::size_t>(remaining, UINT_MAX));
+// zlib's default level, which libdeflate's level numbers follow.
+constexpr int ZLIB_DEFAULT_LEVEL = 6;
+constexpr int MAX_LEVEL = 12;
+// Room tried first for a member whose size the trailer cannot tell (all but the last one).
+constexpr std::size_t FIRST_ROOM = 4096;
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+struct DecompressorDeleter {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// Making a compressor costs more than packing a small record, so each thread keeps one per level.
+libdeflate_compressor* CompressorFor(int level) {
+    thread_local std::array<std::unique_ptr<libdeflate_compressor, CompressorDeleter>, MAX_LEVEL + 1>
+        t_compressors;
+    auto& held = t_compressors[static_cast<std::size_t>(level)];
+    if (!held)
+        held.reset(libdeflate_alloc_compressor(level));
+    return held.get();
+}
+
+libdeflate_decompressor* Decompressor() {
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> t_decompressor(
+        libdeflate_alloc_decompressor());
+    return t_decompressor.get();
+}
+
+// The size field of the gzip trailer at the end of bytes: the last member's length modulo 2^32.
+std::size_t TrailerSize(std::string_view bytes) {
+    uint32_t size = 0;
+    for (int i = 0; i < 4; ++i)
+        size |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[bytes.size() - 4 + i])) << (8 * i);
+    return size;
 }
 
 } // namespace
@@ -47,98 +78,96 @@ std::optional<std::string> Compression::DecompressStringGZip(std::string_view co
 }
 
 std::optional<std::string> Compression::GZip(std::string_view bytes, int level) {
-    z_stream zs{};
-    if (deflateInit2(&zs, level, Z_DEFLATED, GZIP_WINDOW_BITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return std::nullopt;
     std::string out;
-    out.reserve(bytes.size() / 2 + 32);
-    std::array<unsigned char, CHUNK> buffer;
-    std::size_t offset = 0;
-    int rc = Z_OK;
-    do {
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + offset));
-        zs.avail_in = ChunkOf(bytes.size() - offset);
-        const uInt given = zs.avail_in;
-        const int flush = offset + given == bytes.size() ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            zs.next_out = buffer.data();
-            zs.avail_out = static_cast<uInt>(buffer.size());
-            rc = deflate(&zs, flush);
-            if (rc == Z_STREAM_ERROR) {
-                deflateEnd(&zs);
-                return std::nullopt;
-            }
-            out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - zs.avail_out);
-        } while (zs.avail_out == 0);
-        offset += given - zs.avail_in;
-    } while (rc != Z_STREAM_END);
-    deflateEnd(&zs);
+    if (!AppendGZip(bytes, out, level))
+        return std::nullopt;
     return out;
 }
 
-std::optional<std::string> Compression::GUnzip(std::string_view bytes) {
+bool Compression::AppendGZip(std::string_view bytes, std::string& out, int level) {
+    if (level < 0)
+        level = ZLIB_DEFAULT_LEVEL;
+    if (level > MAX_LEVEL)
+        return false;
+    libdeflate_compressor* compressor = CompressorFor(level);
+    if (compressor == nullptr)
+        return false;
+    const std::size_t start = out.size();
+    out.resize(start + libdeflate_gzip_compress_bound(compressor, bytes.size()));
+    const std::size_t written = libdeflate_gzip_compress(compressor, bytes.data(), bytes.size(),
+                                                         out.data() + start, out.size() - start);
+    out.resize(start + written);
+    return written != 0;
+}
+
+std::optional<std::string> Compression::GUnzip(std::string_view bytes, std::size_t limit) {
     if (bytes.empty())
         return std::nullopt;
-    z_stream zs{};
-    if (inflateInit2(&zs, GZIP_WINDOW_BITS) != Z_OK)
+    libdeflate_decompressor* decompressor = Decompressor();
+    if (decompressor == nullptr)
         return std::nullopt;
     std::string out;
-    std::array<unsigned char, CHUNK> buffer;
     std::size_t offset = 0;
-    bool ok = false;
-    while (true) {
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + offset));
-        zs.avail_in = ChunkOf(bytes.size() - offset);
-        const uInt given = zs.avail_in;
-        zs.next_out = buffer.data();
-        zs.avail_out = static_cast<uInt>(buffer.size());
-        const int rc = inflate(&zs, Z_NO_FLUSH);
-        out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - zs.avail_out);
-        offset += given - zs.avail_in;
-        if (rc == Z_STREAM_END) {
-            if (offset == bytes.size()) {
-                ok = true;
+    // Only the last member's size can be read without inflating; it alone over the limit is enough to
+    // refuse. For one member (every stream this writer makes) it is the exact room needed.
+    const std::size_t lastSize = bytes.size() >= 4 ? TrailerSize(bytes) : 0;
+    if (lastSize > limit)
+        return std::nullopt;
+    while (offset < bytes.size()) {
+        const std::size_t base = out.size();
+        const std::size_t allowed = limit - base;
+        std::size_t room = std::min(offset == 0 ? lastSize : FIRST_ROOM, allowed);
+        while (true) {
+            out.resize(base + room);
+            std::size_t used = 0;
+            std::size_t produced = 0;
+            const libdeflate_result rc =
+                libdeflate_gzip_decompress_ex(decompressor, bytes.data() + offset, bytes.size() - offset,
+                                              out.data() + base, room, &used, &produced);
+            if (rc == LIBDEFLATE_SUCCESS) {
+                out.resize(base + produced);
+                offset += used;
                 break;
             }
-            // Another member follows.
-            if (inflateReset(&zs) != Z_OK)
-                break;
-            continue;
+            // More output than room: grow up to the limit, and refuse what needs more.
+            if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || room == allowed)
+                return std::nullopt;
+            room = room > allowed / 2 ? allowed : std::max<std::size_t>(room * 2, FIRST_ROOM);
+            room = std::min(room, allowed);
         }
-        // With fresh room for output, Z_BUF_ERROR means the input ended inside the stream; any other
-        // code is a bad header, bad data or a bad checksum.
-        if (rc != Z_OK)
-            break;
     }
-    inflateEnd(&zs);
-    if (!ok)
-        return std::nullopt;
     return out;
 }
 
 std::string Compression::ToBase64(std::string_view bytes) {
     std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+    AppendBase64(bytes, out);
+    return out;
+}
+
+void Compression::AppendBase64(std::string_view bytes, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + (bytes.size() + 2) / 3 * 4);
+    char* write = out.data() + start;
     std::size_t i = 0;
     const auto at = [&](std::size_t k) {
         return static_cast<uint32_t>(static_cast<unsigned char>(bytes[k]));
     };
     for (; i + 3 <= bytes.size(); i += 3) {
         const uint32_t v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
-        out.push_back(ALPHABET[v >> 18]);
-        out.push_back(ALPHABET[(v >> 12) & 63]);
-        out.push_back(ALPHABET[(v >> 6) & 63]);
-        out.push_back(ALPHABET[v & 63]);
+        *write++ = ALPHABET[v >> 18];
+        *write++ = ALPHABET[(v >> 12) & 63];
+        *write++ = ALPHABET[(v >> 6) & 63];
+        *write++ = ALPHABET[v & 63];
     }
     const std::size_t rest = bytes.size() - i;
     if (rest > 0) {
         const uint32_t v = at(i) << 16 | (rest == 2 ? at(i + 1) << 8 : 0);
-        out.push_back(ALPHABET[v >> 18]);
-        out.push_back(ALPHABET[(v >> 12) & 63]);
-        out.push_back(rest == 2 ? ALPHABET[(v >> 6) & 63] : '=');
-        out.push_back('=');
+        *write++ = ALPHABET[v >> 18];
+        *write++ = ALPHABET[(v >> 12) & 63];
+        *write++ = rest == 2 ? ALPHABET[(v >> 6) & 63] : '=';
+        *write++ = '=';
     }
-    return out;
 }
 
 std::optional<std::string> Compression::FromBase64(std::string_view text) {

@@ -102,6 +102,40 @@ TEST(CompressionTest, CorruptGzipIsAFailure) {
     }
 }
 
+TEST(CompressionTest, GUnzipRefusesOutputOverItsLimit) {
+    const std::string text(1000, 'z');
+    const std::string one = *Compression::GZip(text);
+    const std::string two = one + one;
+    // Only the last member's size is in the trailer; a small one must not hide a big one before it.
+    const std::string bigThenEmpty = one + *Compression::GZip("");
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        std::size_t limit;
+        bool read;
+    } cases[] = {
+        {"exactly the limit", one, 1000, true},
+        {"one byte over", one, 999, false},
+        {"two members within", two, 2000, true},
+        {"two members over together", two, 1999, false},
+        {"nothing allowed", one, 0, false},
+        {"big member before an empty one", bigThenEmpty, 999, false},
+        {"big member before an empty one, within", bigThenEmpty, 1000, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Compression::GUnzip(c.bytes, c.limit).has_value(), c.read) << c.name;
+    }
+    EXPECT_EQ(Compression::GUnzip(*Compression::GZip(""), 0), "");
+}
+
+TEST(CompressionTest, GUnzipStopsAGzipBombAtTheDefaultLimit) {
+    // A few dozen kilobytes that would inflate to just over 64 MiB.
+    const std::string bomb = *Compression::GZip(std::string(Compression::DEFAULT_GUNZIP_LIMIT + 1, '\0'), 9);
+    ASSERT_LT(bomb.size(), 256u * 1024u);
+    EXPECT_EQ(Compression::GUnzip(bomb), std::nullopt);
+    EXPECT_EQ(Compression::DecompressStringGZip(Compression::ToBase64(bomb)), std::nullopt);
+}
+
 TEST(CompressionTest, InvalidUtf8ReadsAsReplacementCharacters) {
     const auto packed = Compression::CompressStringGZip("a\xff"
                                                         "b");

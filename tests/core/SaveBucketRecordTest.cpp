@@ -94,6 +94,17 @@ TEST_F(SaveRecordTest, WrittenRecordDecodesWithStandardToolsToTheBucketTable) {
     EXPECT_EQ(decoded.Get("sessions_played"), JsonValue(7));
 }
 
+TEST_F(SaveRecordTest, RecordTextIsTheWritersTextOfTheRecordTable) {
+    // The text is written out directly; it must stay what encoding the record table gives.
+    Store().SetInt("sessions_played", "", 7);
+    Store().SetString("sessions_played_this_version", "", "caf\u00e9 \"x\" \\ \n");
+    for (const auto& bucket : Store().GetBuckets()) {
+        const std::optional<JsonTable> record = bucket->GetCompressedData();
+        ASSERT_TRUE(record) << bucket->GetBucketKey();
+        EXPECT_EQ(bucket->BuildRecordText(), JSON::JsonEncode(JsonValue(*record))) << bucket->GetBucketKey();
+    }
+}
+
 TEST_F(SaveRecordTest, PlainRecordLoadsAndIsRewrittenCompressed) {
     WriteRaw([](Engine::KeyValueStore& raw) { raw.SetString("BUCKET_FTUE", R"({"ftue_completed": 1})"); });
     EXPECT_TRUE(Store().GetBool("ftue_completed", "", false));
@@ -118,6 +129,24 @@ TEST_F(SaveRecordTest, UnreadableRecordStartsEmptyAndIsKeptOnceBesideIt) {
     WriteRaw([](Engine::KeyValueStore& raw) { raw.SetString("BUCKET_STATS", "{"); });
     EXPECT_EQ(Storage().GetString("BUCKET_STATS_unreadable"), garbage);
     EXPECT_EQ(Store().GetInt("sessions_played", "", 0), 0);
+}
+
+TEST_F(SaveRecordTest, RecordThatInflatesPastTheLimitIsKeptAsUnreadable) {
+    // Valid JSON once inflated, but far more of it than any save holds.
+    std::string json = "{\"sessions_played\": \"";
+    json.append(Compression::DEFAULT_GUNZIP_LIMIT, 'a');
+    json.append("\"}");
+    const std::string bomb = CompressedWithData(*Compression::CompressStringGZip(json, 9));
+    json.clear();
+    json.shrink_to_fit();
+    WriteRaw([&](Engine::KeyValueStore& raw) { raw.SetString("BUCKET_STATS", bomb); });
+    EXPECT_TRUE(Bucket("BUCKET_STATS").GetData().Empty());
+    EXPECT_EQ(Storage().GetString("BUCKET_STATS_unreadable"), bomb);
+
+    Store().SetInt("sessions_played", "", 2);
+    Restart();
+    EXPECT_EQ(Store().GetInt("sessions_played", "", 0), 2);
+    EXPECT_LT(Storage().GetString("BUCKET_STATS").size(), 1000u);
 }
 
 } // namespace
