@@ -23,7 +23,7 @@
 #include "shell/DorixBootstrap.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/ShellTemplates.h"
-#include "tests/gameplay/PlayBot.h"
+#include "tests/support/PlayBot.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

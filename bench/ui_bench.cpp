@@ -16,47 +16,13 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
+DORIX_COUNT_ALLOCATIONS()
 
 namespace {
 
@@ -125,14 +91,13 @@ void RunFrames(benchmark::State& state, R& renderer) {
     for (int i = 0; i < 3; ++i) {
         frame();
     }
-    g_allocations = 0;
-    g_counting = true;
+    TestSupport::AllocationCounter::Start();
     for (auto _ : state) {
         frame();
     }
-    g_counting = false;
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load()) / static_cast<double>(state.iterations());
+    TestSupport::AllocationCounter::Stop();
+    state.counters["allocs_per_frame"] = static_cast<double>(TestSupport::AllocationCounter::Count()) /
+                                         static_cast<double>(state.iterations());
     state.counters["graphics"] = static_cast<double>(UISystem::LastDrawStats().graphics);
     Application::ResetForTests();
 }

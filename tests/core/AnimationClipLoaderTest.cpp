@@ -1,6 +1,6 @@
 #include "core/AnimationClipLoader.h"
 
-#include "tests/engine/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include "engine/Resources.h"
 #include "engine/anim/AnimationClips.h"

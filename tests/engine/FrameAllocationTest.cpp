@@ -3,69 +3,12 @@
 #include "engine/Input.h"
 #include "engine/TestWorld.h"
 #include "engine/Time.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts heap allocations while a test asks; replaces the global allocation functions of this
-// test program only.
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-// The nothrow forms too, or the library's own would pair with our delete (a mismatch under ASan).
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
+// This test program's allocations are counted while a test asks.
+DORIX_COUNT_ALLOCATIONS()
 
 using namespace Engine;
 
@@ -118,14 +61,13 @@ TEST(FrameAllocationTest, SteadyStateFramesAllocateNothing) {
     Application::AddFrameStage(Application::FrameStage::DRAW, [&stageRuns] { ++stageRuns; });
     world.RunFrames(30);
 
-    g_allocations = 0;
-    g_counting = true;
+    TestSupport::AllocationCounter::Start();
     for (int i = 0; i < 120; ++i) {
         Input::InjectKeyPress(Key::SPACE);
         world.RunFrames(1);
     }
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    TestSupport::AllocationCounter::Stop();
+    EXPECT_EQ(TestSupport::AllocationCounter::Count(), 0);
     EXPECT_GT(busy.front()->m_loops, 10);
     EXPECT_GT(busy.front()->m_calls, 10);
     EXPECT_EQ(stageRuns, 300);

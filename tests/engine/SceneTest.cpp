@@ -1,5 +1,5 @@
-#include "LogCapture.h"
 #include "Recorder.h"
+#include "tests/support/LogCapture.h"
 
 #include "engine/Application.h"
 #include "engine/Resources.h"

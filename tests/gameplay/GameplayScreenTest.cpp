@@ -11,9 +11,9 @@
 #include "shell/PopupBase.h"
 #include "shell/PopupYesNo.h"
 #include "shell/ScreenManager.h"
-#include "tests/gameplay/PlayBot.h"
 #include "tests/gameplay/PlayFixture.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/PlayBot.h"
 #include "tests/support/PointerDriver.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
-#include "tests/gameplay/PlayBot.h"
+#include "tests/support/PlayBot.h"
 
 namespace GameplayTest {
 

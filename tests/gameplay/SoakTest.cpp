@@ -6,8 +6,8 @@
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/GridSaveState.h"
-#include "tests/gameplay/PlayBot.h"
 #include "tests/gameplay/PlayFixture.h"
+#include "tests/support/PlayBot.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "gameplay/GridSaveState.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
-#include "tests/gameplay/PlayBot.h"
 #include "tests/gameplay/PlayFixture.h"
+#include "tests/support/PlayBot.h"
 
 #include <gtest/gtest.h>
 

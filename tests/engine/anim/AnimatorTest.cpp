@@ -1,4 +1,4 @@
-#include "tests/engine/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"

@@ -1,6 +1,6 @@
 #include "engine/net/Url.h"
 #include "engine/net/UrlOpener.h"
-#include "tests/engine/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
