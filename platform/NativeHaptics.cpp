@@ -1,37 +1,41 @@
 #include "platform/NativeHaptics.h"
 
+#include <utility>
+
 namespace Platform {
 namespace {
 
-std::vector<NativeHaptics::Call>& Recorded() {
-    static std::vector<NativeHaptics::Call> calls;
-    return calls;
+NativeHaptics::Observer& CurrentObserver() {
+    static NativeHaptics::Observer observer;
+    return observer;
+}
+
+void Notify(NativeHaptics::Operation operation, int id) {
+    if (const NativeHaptics::Observer& observer = CurrentObserver()) {
+        observer(operation, id);
+    }
 }
 
 } // namespace
 
 void NativeHaptics::_instantiateFeedbackGenerator(int id) {
-    Recorded().push_back({Operation::INSTANTIATE, id});
+    Notify(Operation::INSTANTIATE, id);
 }
 
 void NativeHaptics::_prepareFeedbackGenerator(int id) {
-    Recorded().push_back({Operation::PREPARE, id});
+    Notify(Operation::PREPARE, id);
 }
 
 void NativeHaptics::_triggerFeedbackGenerator(int id) {
-    Recorded().push_back({Operation::TRIGGER, id});
+    Notify(Operation::TRIGGER, id);
 }
 
 void NativeHaptics::_releaseFeedbackGenerator(int id) {
-    Recorded().push_back({Operation::RELEASE, id});
+    Notify(Operation::RELEASE, id);
 }
 
-const std::vector<NativeHaptics::Call>& NativeHaptics::Calls() {
-    return Recorded();
-}
-
-void NativeHaptics::Reset() {
-    Recorded().clear();
+NativeHaptics::Observer NativeHaptics::SetObserver(Observer observer) {
+    return std::exchange(CurrentObserver(), std::move(observer));
 }
 
 } // namespace Platform

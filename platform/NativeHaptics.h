@@ -1,21 +1,16 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include <functional>
 
 namespace Platform {
 
-// Desktop stand-in for the native haptic generators. A desktop has no haptics: every call is accepted,
-// does nothing and is recorded, in order, for tests.
+// Desktop stand-in for the native haptic generators. A desktop has no haptics: every call is accepted
+// and does nothing. A test that wants to see the calls installs an observer (tests/support has a
+// recorder); the game's own path keeps nothing.
 class NativeHaptics {
 public:
     enum class Operation { INSTANTIATE, PREPARE, TRIGGER, RELEASE };
-
-    struct Call {
-        Operation operation;
-        int id;
-        bool operator==(const Call&) const = default;
-    };
+    using Observer = std::function<void(Operation, int id)>;
 
     static void _instantiateFeedbackGenerator(int id);
     static void _prepareFeedbackGenerator(int id);
@@ -24,8 +19,8 @@ public:
 
     static bool DeviceSupportsHaptic() { return false; }
 
-    static const std::vector<Call>& Calls();
-    static void Reset();
+    // Main thread only. Returns the observer it replaces; an empty one stops the calls going anywhere.
+    static Observer SetObserver(Observer observer);
 };
 
 } // namespace Platform

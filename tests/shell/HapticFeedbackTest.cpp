@@ -12,6 +12,7 @@
 #include "shell/HapticTrigger.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/PointerDriver.h"
+#include "tests/support/RecordingHaptics.h"
 
 #include <gtest/gtest.h>
 
@@ -19,37 +20,36 @@
 
 using Core::Utils::HapticFeedbackManager;
 using Platform::NativeHaptics;
+using TestSupport::RecordingHaptics;
 using Op = Platform::NativeHaptics::Operation;
-using Calls = std::vector<NativeHaptics::Call>;
+using Calls = std::vector<RecordingHaptics::Call>;
 
 namespace {
 
 // The whole game booted, with the platform's haptic calls recorded from the start.
 class HapticFeedbackTest : public ::testing::Test {
 protected:
-    HapticFeedbackTest() {
-        NativeHaptics::Reset();
-        m_game.Boot();
-    }
+    HapticFeedbackTest() { m_game.Boot(); }
 
     // The calls made by f alone.
     template <class F>
-    static Calls CallsOf(F&& f) {
-        NativeHaptics::Reset();
+    Calls CallsOf(F&& f) {
+        m_haptics.Clear();
         f();
-        return NativeHaptics::Calls();
+        return m_haptics.Calls();
     }
     static HapticFeedbackManager& Manager() { return *HapticFeedbackManager::Instance(); }
 
+    RecordingHaptics m_haptics;
     TestSupport::GameHarness m_game;
 };
 
 TEST_F(HapticFeedbackTest, TheBootMakesTheFiveGeneratorsInOrderWithTheSwitchOn) {
-    EXPECT_EQ(NativeHaptics::Calls(), (Calls{{Op::INSTANTIATE, 0},
-                                             {Op::INSTANTIATE, 1},
-                                             {Op::INSTANTIATE, 2},
-                                             {Op::INSTANTIATE, 3},
-                                             {Op::INSTANTIATE, 4}}));
+    EXPECT_EQ(m_haptics.Calls(), (Calls{{Op::INSTANTIATE, 0},
+                                        {Op::INSTANTIATE, 1},
+                                        {Op::INSTANTIATE, 2},
+                                        {Op::INSTANTIATE, 3},
+                                        {Op::INSTANTIATE, 4}}));
     EXPECT_TRUE(Manager().HapticEnabled());
     EXPECT_FALSE(HapticFeedbackManager::DeviceSupportsHaptic());
 }
@@ -156,6 +156,26 @@ TEST_F(HapticFeedbackTest, ATapOnAControlTicksUnlessItIsExemptOrNotAControl) {
                 }).empty());
     Manager().SetHapticEnable(false, false);
     EXPECT_TRUE(CallsOf([&] { TestSupport::PointerDriver::Tap(button); }).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(NativeHapticsStandIn, TheGamesOwnPathKeepsNoCalls) {
+    for (int i = 0; i < 1000; ++i) {
+        NativeHaptics::_triggerFeedbackGenerator(2);
+    }
+    // Nothing was kept for whoever comes to look: a recorder sees only the calls made while it lives.
+    {
+        RecordingHaptics recorder;
+        EXPECT_TRUE(recorder.Calls().empty());
+        NativeHaptics::_releaseFeedbackGenerator(2);
+        EXPECT_EQ(recorder.Calls(), (Calls{{Op::RELEASE, 2}}));
+    }
+    RecordingHaptics later;
+    NativeHaptics::_prepareFeedbackGenerator(1);
+    EXPECT_EQ(later.Calls(), (Calls{{Op::PREPARE, 1}}));
 }
 
 } // namespace
