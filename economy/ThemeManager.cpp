@@ -89,13 +89,39 @@ std::shared_ptr<Theme> ReadTheme(const JsonTable& table) {
     return theme;
 }
 
-JsonValue ReadDocument(const char* path) {
+// What the game draws with when its shipped file is missing or damaged: the normal and the expert
+// board, and the classic dice.
+constexpr const char* BUILT_IN_THEMES = R"({"themes": [
+  {"name": "Normal", "gridPrefab": "Prefabs/Gameplay/GridPiece",
+   "scoreBubbleColours": ["#8FA3BF", "#4CC38A", "#FFA94D", "#F0544F", "#B565F2"],
+   "backgroundTint": "#1E2A47", "cellColour": "#2E3D63", "cellShadowColour": "#24304F",
+   "boardColour": "#17213A", "isLocked": false, "isExpert": false},
+  {"name": "Expert", "gridPrefab": "Prefabs/Gameplay/GridPieceExpert",
+   "scoreBubbleColours": ["#9A8C98", "#E9C46A", "#F4A261", "#E76F51", "#B565F2"],
+   "backgroundTint": "#2A1A1F", "cellColour": "#4A2C34", "cellShadowColour": "#3A2128",
+   "boardColour": "#1E1216", "isLocked": false, "isExpert": true}]})";
+
+constexpr const char* BUILT_IN_SKINS = R"({"shopDiceSkins": [
+  {"name": "Dice Skin 0 Classic", "defaultTitle": "DiceSkins.Classic", "dicePrefab": "Prefabs/Dice/RoundedDice",
+   "primaryShapeColours": ["#FF7A6B", "#3CC6B8", "#FFC247", "#A77BE8", "#4FA3F7", "#7ED36B", "#F58BC2", "#FF9F45"],
+   "secondaryShapeColours": ["#D65546", "#239C90", "#D9982A", "#7F55C2", "#2F7FD1", "#58A946", "#CC6299", "#D97A22"],
+   "pipColour": "#FFFFFF", "isDefault": true, "isFree": true, "adminIDKey": "classic"}],
+  "legacyDiceSkins": ["Dice Skin 0 Classic"]})";
+
+// The shipped document at path when it decodes to a table with a non-empty list under listKey; else
+// the built-in one, and the file is reported once by its name.
+JsonValue ReadDocument(const char* path, const char* listKey, const char* builtIn) {
+    const std::string file = std::string(path) + ".json";
     const std::optional<std::string> text = Engine::Resources::LoadText(path);
-    if (!text) {
-        Engine::Log::Error(std::string("ThemeManager: missing ") + path);
-        return {};
+    bool decoded = false;
+    JsonValue document = text ? JSON::JsonDecode(*text, decoded) : JsonValue();
+    const JsonList* list = decoded ? document.Get(listKey).AsList() : nullptr;
+    if (list != nullptr && list->Size() > 0) {
+        return document;
     }
-    return JSON::JsonDecode(*text);
+    Engine::Log::Error("ThemeManager: " + file + (!text ? " is missing" : " is damaged") +
+                       "; the built-in one is used");
+    return JSON::JsonDecode(builtIn);
 }
 
 } // namespace
@@ -110,7 +136,7 @@ void ThemeManager::Init() {
 }
 
 void ThemeManager::LoadSkins() {
-    const JsonValue document = ReadDocument(DICE_SKINS_PATH);
+    const JsonValue document = ReadDocument(DICE_SKINS_PATH, "shopDiceSkins", BUILT_IN_SKINS);
     if (const JsonList* skins = document.Get("shopDiceSkins").AsList()) {
         for (const JsonValue& item : *skins) {
             if (const JsonTable* table = item.AsTable()) {
@@ -132,7 +158,7 @@ void ThemeManager::LoadSkins() {
 }
 
 void ThemeManager::LoadThemes() {
-    const JsonValue document = ReadDocument(THEMES_PATH);
+    const JsonValue document = ReadDocument(THEMES_PATH, "themes", BUILT_IN_THEMES);
     if (const JsonList* themes = document.Get("themes").AsList()) {
         for (const JsonValue& item : *themes) {
             if (const JsonTable* table = item.AsTable()) {
