@@ -27,24 +27,11 @@
 #include "shell/UIAnimator.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {
 
-constexpr int INVALID = INT_MIN;
-
-int ReadInt(const JsonTable& table, std::string_view key, int fallback, int min, int max) {
-    const JsonValue* value = table.Find(key);
-    if (value == nullptr) {
-        return fallback;
-    }
-    if (!value->IsNumber()) {
-        return INVALID;
-    }
-    const int read = value->AsInt(INVALID);
-    return read >= min && read <= max ? read : INVALID;
-}
+constexpr int INVALID = DiceState::INVALID_MEMBER;
 
 float Positive(float weight) {
     return weight > 0.0f && std::isfinite(weight) ? weight : 0.0f;
@@ -88,9 +75,9 @@ std::optional<DiceGroup::State> DiceGroup::State::FromJson(std::string_view json
         return std::nullopt;
     }
     State state;
-    state.shape = ReadInt(*table, "shape", state.shape, 0, static_cast<int>(Shape::L_SHAPE));
-    state.rotation = ReadInt(*table, "rotation", state.rotation, -1, 3);
-    state.coloringRotation = ReadInt(*table, "coloringRotation", state.coloringRotation, -1, 3);
+    state.shape = DiceState::ReadInt(*table, "shape", state.shape, 0, static_cast<int>(Shape::L_SHAPE));
+    state.rotation = DiceState::ReadInt(*table, "rotation", state.rotation, -1, 3);
+    state.coloringRotation = DiceState::ReadInt(*table, "coloringRotation", state.coloringRotation, -1, 3);
     if (state.shape == INVALID || state.rotation == INVALID || state.coloringRotation == INVALID) {
         return std::nullopt;
     }

@@ -3,14 +3,13 @@
 #include "backend/JSON.h"
 #include "backend/JsonValue.h"
 
-#include <climits>
-
 namespace {
 
-constexpr int INVALID = INT_MIN;
+constexpr int INVALID = DiceState::INVALID_MEMBER;
 
-// An int member in [min, max]; INVALID when it is there but of another kind or out of range.
-int ReadInt(const JsonTable& table, std::string_view key, int fallback, int min, int max) {
+} // namespace
+
+int DiceState::ReadInt(const JsonTable& table, std::string_view key, int fallback, int min, int max) {
     const JsonValue* value = table.Find(key);
     if (value == nullptr) {
         return fallback;
@@ -21,8 +20,6 @@ int ReadInt(const JsonTable& table, std::string_view key, int fallback, int min,
     const int read = value->AsInt(INVALID);
     return read >= min && read <= max ? read : INVALID;
 }
-
-} // namespace
 
 int DiceState::AsShapeType() const {
     switch (shape) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,12 @@ struct DiceState {
     // None for a text that is not such an object or holds a value out of range.
     static std::optional<DiceState> FromJson(std::string_view json);
     static std::optional<DiceState> FromTable(const JsonTable& table);
+
+    // What ReadInt answers for a member that is there but unusable.
+    static constexpr int INVALID_MEMBER = INT_MIN;
+    // An int member of a saved state in [min, max]; fallback when it is absent, INVALID_MEMBER when it
+    // is of another kind or out of range. The pieces' states read their members with it too.
+    static int ReadInt(const JsonTable& table, std::string_view key, int fallback, int min, int max);
 
     bool operator==(const DiceState&) const = default;
 };

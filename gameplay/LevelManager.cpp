@@ -104,7 +104,11 @@ std::shared_ptr<LevelManager::LevelSettings> LevelManager::GetCurrentLevel() con
         if (manager == nullptr) {
             return nullptr;
         }
+        // None in a release build when the held record is not the game's.
         const auto settings = manager->GetGameSettings();
+        if (!settings) {
+            return nullptr;
+        }
         return m_levelNumber == ENDLESS_MODE_LEVEL_NUMBER ? settings->levelSettings
                                                           : settings->expertSettings;
     }

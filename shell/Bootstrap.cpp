@@ -109,8 +109,11 @@ void Bootstrap::InitScreenManager() {
 void Bootstrap::OnStarted() {
     SingletonBehaviour::OnStarted();
     Engine::KeyValueStore& store = Engine::KeyValueStore::Current();
-    Utils::DeviceSettings* device = Utils::DeviceSettingsManager::Instance()->Settings();
-    if (store.GetInt(PERMISSIONS_ASKED, 0) == 0 && !device->HasStoragePermission()) {
+    // Without the device settings (the manager is gone while the application quits) the platform is
+    // asked directly below.
+    Utils::DeviceSettingsManager* manager = Utils::DeviceSettingsManager::Instance();
+    Utils::DeviceSettings* device = manager != nullptr ? manager->Settings() : nullptr;
+    if (store.GetInt(PERMISSIONS_ASKED, 0) == 0 && (device == nullptr || !device->HasStoragePermission())) {
         store.SetInt(PERMISSIONS_ASKED, 1);
         if (!Platform::DevicePermissions::HasPermission(WRITE_EXTERNAL_STORAGE)) {
             Platform::DevicePermissions::RequestPermission(WRITE_EXTERNAL_STORAGE);

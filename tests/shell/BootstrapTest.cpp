@@ -71,10 +71,4 @@ TEST(BootstrapTest, ReturningToTheForegroundRestartsTheSession) {
     EXPECT_GE(Core::Bootstrap::Instance()->SessionLaunchedTime() - launched, 7000);
 }
 
-TEST(BootstrapTest, SessionLengthIsReportedOnlyAfterMoreThanOneSecond) {
-    GTEST_SKIP()
-        << "the session-length event goes to the analytics dispatcher, which is not part of the game "
-           "yet: 1000 ms in the foreground must send nothing, 1001 ms one event";
-}
-
 } // namespace
