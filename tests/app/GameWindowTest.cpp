@@ -11,7 +11,7 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/ScoreBar.h"
 #include "shell/ScreenManager.h"
-#include "tests/gameplay/PlayBot.h"
+#include "tests/support/PlayBot.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/WindowGame.h"
 
