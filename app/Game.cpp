@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "core/AnimationClipLoader.h"
+#include "engagement/StartScreenTemplate.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
@@ -102,6 +103,7 @@ void SetUpGame(const GameOptions& options) {
     Core::Utils::AnimationClipLoader::Install();
     RegisterScenes();
     ShellTemplates::Register();
+    StartScreenTemplate::Register();
     Core::Audio::AudioManagerTemplate::Register();
     GameplayTemplates::Register();
 }

@@ -7,9 +7,6 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/GridLayoutGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "gameplay/Counter.h"
 #include "gameplay/Dice.h"
 #include "gameplay/DiceGroup.h"
@@ -19,59 +16,22 @@
 #include "gameplay/GridPiece.h"
 #include "gameplay/ScoreBar.h"
 #include "shell/UIAnimator.h"
+#include "shell/WidgetKit.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Engine::ColorF;
+using namespace WidgetKit;
 using Engine::GameObject;
 using Engine::Image;
-using Engine::RectTransform;
 using Engine::Text;
-using Engine::Vector2;
 
-constexpr ColorF WHITE{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr ColorF SOFT_SHADOW{0.0f, 0.0f, 0.0f, 0.28f};
-constexpr float PIP_SIZE = 28.0f;
-constexpr float PIP_OFFSET = 34.0f;
-
-RectTransform* Child(const std::string& name, GameObject* parent, Vector2 size,
-                     Vector2 position = Vector2::Zero()) {
-    RectTransform* rect = RectTransform::Create(name, parent);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
-}
-
-// Covers its parent, inset by margin on every side.
-RectTransform* Inset(const std::string& name, GameObject* parent, float margin = 0.0f) {
-    RectTransform* rect = RectTransform::Create(name, parent);
-    rect->Stretch();
-    rect->SetOffsetMin({margin, margin});
-    rect->SetOffsetMax({-margin, -margin});
-    return rect;
-}
-
-Image* AddImage(RectTransform* rect, const ColorF& colour, float radius, bool raycast = false) {
-    Image* image = rect->GetGameObject()->AddComponent<Image>();
-    image->SetColor(colour);
-    image->SetCornerRadius(radius);
-    image->SetRaycastTarget(raycast);
-    return image;
-}
-
-Text* AddText(RectTransform* rect, int size, const ColorF& colour,
-              Engine::FontFace face = Engine::FontFace::Bold) {
-    Text* text = rect->GetGameObject()->AddComponent<Text>();
-    text->SetFontSize(size);
-    text->SetFontFace(face);
-    text->SetColor(colour);
-    text->SetAlignment(Engine::HorizontalAlign::Center, Engine::VerticalAlign::Middle);
+// The board's numbers: bold, on one line.
+Text* Number(RectTransform* rect, int size, const ColorF& colour) {
+    Text* text = Label(rect, Caption::Plain(""), {size, colour, Engine::FontFace::Bold});
     text->SetWrap(false);
-    text->SetRaycastTarget(false);
     return text;
 }
 
@@ -148,11 +108,12 @@ std::shared_ptr<Theme> ThemeFor(const char* gridPrefab) {
 GameObject* BuildGridPiece(const char* path) {
     const auto theme = ThemeFor(path);
     RectTransform* root =
-        Child("GridPiece", nullptr, {GameplayTemplates::CELL_SIZE, GameplayTemplates::CELL_SIZE});
-    const ColorF colour = theme ? theme->cellColour : ColorF(0.18f, 0.24f, 0.39f);
-    Image* background = AddImage(root, colour, 24.0f, true);
+        Rect("GridPiece", nullptr, {{GameplayTemplates::CELL_SIZE, GameplayTemplates::CELL_SIZE}});
+    const ColorF colour = theme ? theme->cellColour : BOARD_CELL;
+    // The cell takes the touches of a piece dropped on it.
+    Image* background = Surface(root, colour, 24.0f);
     background->SetShadow(theme ? theme->cellShadowColour : SOFT_SHADOW, {0.0f, -6.0f});
-    RectTransform* container = Inset("Dice", root->GetGameObject());
+    RectTransform* container = Fill("Dice", root->GetGameObject());
     const ColorF lit = ColorF::Lerp(colour, WHITE, 0.35f);
     UI::UIAnimator* animator = AddAnimator(
         root->GetGameObject(), {Flash(GridPiece::ANIM_GRIDPIECEROWCOMPLETED, colour, lit, 0.07f),
@@ -166,7 +127,7 @@ GameObject* BuildGridPiece(const char* path) {
 GameObject* BuildCounter(bool column) {
     RectTransform* root = RectTransform::Create(column ? "ColumnCounter" : "RowCounter");
     root->SetSizeDelta({96.0f, 72.0f});
-    RectTransform* triangle = Child("Triangle", root->GetGameObject(), {26.0f, 26.0f});
+    RectTransform* triangle = Rect("Triangle", root->GetGameObject(), {{26.0f, 26.0f}});
     if (column) {
         // Above the top cell of its column, pointing down at it.
         root->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
@@ -180,12 +141,11 @@ GameObject* BuildCounter(bool column) {
         root->SetAnchoredPosition({22.0f, 0.0f});
         triangle->SetAnchoredPosition({-46.0f, 0.0f});
     }
-    Image* pointer = AddImage(triangle, WHITE, 13.0f);
-    RectTransform* bubbleRect = Inset("Bubble", root->GetGameObject());
-    Image* bubble = AddImage(bubbleRect, WHITE, 36.0f);
+    Image* pointer = Paint(triangle, WHITE, 13.0f);
+    Image* bubble = Paint(Fill("Bubble", root->GetGameObject()), WHITE, 36.0f);
     bubble->SetShadow(SOFT_SHADOW, {0.0f, -5.0f});
-    Text* total = AddText(Inset("Total", root->GetGameObject()), 40, WHITE);
-    total->SetShadow({0.0f, 0.0f, 0.0f, 0.35f}, {0.0f, -2.0f});
+    Text* total = Number(Fill("Total", root->GetGameObject()), 40, WHITE);
+    total->SetShadow(TEXT_SHADOW, {0.0f, -2.0f});
     UI::UIAnimator* animator =
         AddAnimator(root->GetGameObject(), {Pulse(Counter::ANIM_INCREMENTUP, "", 1.2f, 0.16f),
                                             Pulse(Counter::ANIM_INCREMENTDOWN, "", 0.85f, 0.16f)});
@@ -195,55 +155,25 @@ GameObject* BuildCounter(bool column) {
     return root->GetGameObject();
 }
 
-// Pip places of each face, from the face's centre.
-std::vector<Vector2> PipsOf(int number) {
-    const float q = PIP_OFFSET;
-    switch (number) {
-    case 1:
-        return {{0, 0}};
-    case 2:
-        return {{-q, q}, {q, -q}};
-    case 3:
-        return {{-q, q}, {0, 0}, {q, -q}};
-    case 4:
-        return {{-q, q}, {q, q}, {-q, -q}, {q, -q}};
-    case 5:
-        return {{-q, q}, {q, q}, {0, 0}, {-q, -q}, {q, -q}};
-    case 6:
-        return {{-q, q}, {-q, 0}, {-q, -q}, {q, q}, {q, 0}, {q, -q}};
-    default:
-        return {};
-    }
-}
-
 GameObject* BuildDice() {
-    RectTransform* root =
-        Child("Dice", nullptr, {GameplayTemplates::CELL_SIZE, GameplayTemplates::CELL_SIZE});
+    constexpr float size = GameplayTemplates::CELL_SIZE;
+    RectTransform* root = Rect("Dice", nullptr, {{size, size}});
     // Everything drawn sits under one child, so that the die's animations scale its look while its
-    // own rectangle flies and shrinks on the way to the score.
-    GameObject* object = Inset("Visual", root->GetGameObject())->GetGameObject();
-    // The darker base peeks out below the face: a rounded die with some depth.
-    RectTransform* baseRect = Inset("Base", object, 6.0f);
-    baseRect->SetAnchoredPosition({0.0f, -8.0f});
-    Image* base = AddImage(baseRect, WHITE, 30.0f);
-    base->SetShadow(SOFT_SHADOW, {0.0f, -6.0f});
-    Image* body = AddImage(Inset("Body", object, 6.0f), WHITE, 30.0f);
+    // own rectangle flies and shrinks on the way to the score. The skin colours it all.
+    GameObject* object = Fill("Visual", root->GetGameObject())->GetGameObject();
+    const DieParts parts = DieBody(object, size, WHITE, WHITE);
 
     std::vector<GameObject*> faces;
     std::vector<Engine::Graphic*> pips;
+    static_assert(Dice::MAX_NUMBER <= MAX_PIPS);
     for (int number = 0; number <= Dice::MAX_NUMBER; ++number) {
-        RectTransform* face = Inset("Face" + std::to_string(number), object, 6.0f);
-        for (const Vector2& place : PipsOf(number)) {
-            Image* pip = AddImage(Child("Pip", face->GetGameObject(), {PIP_SIZE, PIP_SIZE}, place), WHITE,
-                                  PIP_SIZE / 2.0f);
-            pip->SetShadow({0.0f, 0.0f, 0.0f, 0.18f}, {0.0f, -2.0f});
-            pips.push_back(pip);
-        }
+        RectTransform* face = Fill("Face" + std::to_string(number), object, size * 0.04f);
+        AddPips(face->GetGameObject(), number, size, WHITE, &pips);
         if (number == 0) {
             // The blank face: a faint ring, so it reads as a die that adds nothing.
-            Image* ring = AddImage(Child("Ring", face->GetGameObject(), {46.0f, 46.0f}),
-                                   {1.0f, 1.0f, 1.0f, 0.0f}, 23.0f);
-            ring->SetOutline(5.0f, {1.0f, 1.0f, 1.0f, 0.55f});
+            Image* ring =
+                Paint(Rect("Ring", face->GetGameObject(), {{46.0f, 46.0f}}), WHITE.WithAlpha(0.0f), 23.0f);
+            ring->SetOutline(5.0f, WHITE.WithAlpha(0.55f));
         }
         faces.push_back(face->GetGameObject());
     }
@@ -252,7 +182,7 @@ GameObject* BuildDice() {
                                             Pulse(Dice::ANIM_DICECOLCOMPLETED, "Visual", 1.12f, 0.07f),
                                             Pulse(Dice::ANIM_DICEEXPLODE, "Visual", 1.3f, 0.09f)});
     Dice* die = root->GetGameObject()->AddComponent<Dice>();
-    die->SetImages(body, {base}, std::move(pips));
+    die->SetImages(parts.body, {parts.base}, std::move(pips));
     die->SetFaces(std::move(faces));
     die->SetAnimator(animator);
     return root->GetGameObject();
@@ -260,7 +190,7 @@ GameObject* BuildDice() {
 
 GameObject* BuildDiceGroup() {
     RectTransform* root =
-        Child("DiceGroup", nullptr, {GameplayTemplates::CELL_SIZE, GameplayTemplates::CELL_SIZE});
+        Rect("DiceGroup", nullptr, {{GameplayTemplates::CELL_SIZE, GameplayTemplates::CELL_SIZE}});
     constexpr float small = GameplayTemplates::TRAY_SCALE;
     UI::UIAnimator* animator =
         AddAnimator(root->GetGameObject(), {Scale(DiceGroup::ANIM_DICESCALEDDOWN, small, small, 0.01f),
@@ -274,22 +204,18 @@ GameObject* BuildDiceGroup() {
 
 GameObject* BuildGameBoard() {
     const auto theme = ThemeFor(nullptr);
-    RectTransform* root = RectTransform::Create("GameBoard");
-    root->Stretch();
-    GameObject* board = root->GetGameObject();
-    AddImage(root, theme ? theme->backgroundTint : ColorF(0.12f, 0.16f, 0.28f), 0.0f);
+    GameObject* board = Fill("GameBoard", nullptr)->GetGameObject();
+    Paint(RectTransform::Of(board), theme ? theme->backgroundTint : BOARD_TABLE);
 
-    RectTransform* scoreRect = Child("ScoreBar", board, {600.0f, 220.0f}, {0.0f, -210.0f});
-    scoreRect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
-    Text* caption = AddText(Child("Caption", scoreRect->GetGameObject(), {600.0f, 50.0f}, {0.0f, 70.0f}), 40,
-                            {1.0f, 1.0f, 1.0f, 0.6f});
-    caption->SetText("SCORE");
-    RectTransform* scoreTextRect =
-        Child("Score", scoreRect->GetGameObject(), {600.0f, 130.0f}, {0.0f, -20.0f});
-    Text* score = AddText(scoreTextRect, 120, WHITE);
+    GameObject* scoreObject =
+        Rect("ScoreBar", board, {{600.0f, 220.0f}, {0.0f, -210.0f}, TOP})->GetGameObject();
+    Number(Rect("Caption", scoreObject, {{600.0f, 50.0f}, {0.0f, 70.0f}}), 40, WHITE.WithAlpha(0.6f))
+        ->SetText("SCORE");
+    RectTransform* scoreTextRect = Rect("Score", scoreObject, {{600.0f, 130.0f}, {0.0f, -20.0f}});
+    Text* score = Number(scoreTextRect, 120, WHITE);
     score->SetText("0");
-    score->SetShadow({0.0f, 0.0f, 0.0f, 0.35f}, {0.0f, -5.0f});
-    ScoreBar* scoreBar = scoreRect->GetGameObject()->AddComponent<ScoreBar>();
+    score->SetShadow(TEXT_SHADOW, {0.0f, -5.0f});
+    ScoreBar* scoreBar = scoreObject->AddComponent<ScoreBar>();
     scoreBar->SetScoreTarget(scoreTextRect);
     scoreBar->SetScoreChanged([label = Engine::Ref<Text>(score)](int value) {
         if (Text* text = label.Get()) {
@@ -297,9 +223,9 @@ GameObject* BuildGameBoard() {
         }
     });
 
-    RectTransform* gridRect = Child("Board", board, {800.0f, 800.0f}, {-52.0f, 150.0f});
-    AddImage(gridRect, theme ? theme->boardColour : ColorF(0.09f, 0.13f, 0.23f), 40.0f)
-        ->SetShadow(SOFT_SHADOW, {0.0f, -10.0f});
+    const ColorF boardColour = theme ? theme->boardColour : BOARD;
+    RectTransform* gridRect = Rect("Board", board, {{800.0f, 800.0f}, {-52.0f, 150.0f}});
+    Paint(gridRect, boardColour, 40.0f)->SetShadow(SOFT_SHADOW, {0.0f, -10.0f});
     auto* layout = gridRect->GetGameObject()->AddComponent<Engine::GridLayoutGroup>();
     layout->SetSpacing({GameplayTemplates::CELL_SPACING, GameplayTemplates::CELL_SPACING});
     layout->SetPadding(20.0f);
@@ -308,14 +234,12 @@ GameObject* BuildGameBoard() {
     grid->SetCounterPrefabs(GameplayTemplates::COLUMN_COUNTER, GameplayTemplates::ROW_COUNTER);
     grid->SetScoreBar(scoreBar);
 
-    RectTransform* trayRect = Child("Tray", board, {1040.0f, 360.0f}, {0.0f, 300.0f});
-    trayRect->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
-    const ColorF trayColour = theme ? theme->boardColour : ColorF(0.09f, 0.13f, 0.23f);
-    AddImage(trayRect, trayColour.WithAlpha(0.55f), 48.0f);
+    RectTransform* trayRect = Rect("Tray", board, {{1040.0f, 360.0f}, {0.0f, 300.0f}, BOTTOM});
+    Paint(trayRect, boardColour.WithAlpha(0.55f), 48.0f);
     std::vector<RectTransform*> slots;
     for (int slot = 0; slot < DiceGroupTray::SLOT_COUNT; ++slot) {
-        slots.push_back(Child("Slot" + std::to_string(slot), trayRect->GetGameObject(), {330.0f, 330.0f},
-                              {(static_cast<float>(slot) - 1.0f) * 345.0f, 0.0f}));
+        slots.push_back(Rect("Slot" + std::to_string(slot), trayRect->GetGameObject(),
+                             {{330.0f, 330.0f}, {(static_cast<float>(slot) - 1.0f) * 345.0f, 0.0f}}));
     }
     DiceGroupTray* tray = trayRect->GetGameObject()->AddComponent<DiceGroupTray>();
     tray->SetSpawnPoints(std::move(slots));

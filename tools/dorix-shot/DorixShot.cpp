@@ -3,9 +3,11 @@
 //
 //   dorix-shot --template PATH | --scene NAME [--frames N] [--size WxH] --out FILE.png
 //
-// Known templates are the game's shell templates and the UI showcase ("Demo/UIShowcase"); known
-// scenes are those registered in this program ("UIDemo", the shell's shots, "GameplayDemo"). A
-// template is built under a root canvas.
+// Known templates are the game's shell templates and the start screen; known scenes are the shots
+// registered in this program (the shell's, "Shots/PopupYesNo.en", and the gameplay screen's,
+// "Shots/Playing" and "Shots/GameOver"). A template is built under a root canvas.
+#include "core/AnimationClipLoader.h"
+#include "engagement/StartScreenTemplate.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
@@ -20,9 +22,9 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
 #include "shell/ShellTemplates.h"
-#include "tools/dorix-shot/GameplayDemo.h"
+#include "shell/TextManager.h"
+#include "tools/dorix-shot/GameplayShots.h"
 #include "tools/dorix-shot/ShellShots.h"
-#include "tools/dorix-shot/UIDemo.h"
 
 #include <charconv>
 #include <cstdio>
@@ -104,10 +106,13 @@ int Shoot(const Options& options) {
         std::fprintf(stderr, "dorix-shot: no software renderer\n");
         return 1;
     }
-    UIDemo::Register();
+    // A template's animations and texts come out as the game shows them.
+    Core::Utils::AnimationClipLoader::Install();
+    Core::Localisation::TextManager::Initialize();
     ShellTemplates::Register();
+    StartScreenTemplate::Register();
     ShellShots::Register();
-    GameplayDemo::Register();
+    GameplayShots::Register();
     Engine::UISystem::SetOffscreenRenderer(&renderer);
 
     bool built = false;

@@ -48,12 +48,6 @@ void RegisterShot(const char* scene, const char* languageTag) {
     });
 }
 
-// The program's main registers its own scenes only; these join it when the program starts.
-const bool s_registered = [] {
-    ShellShots::Register();
-    return true;
-}();
-
 } // namespace
 
 void ShellShots::Register() {

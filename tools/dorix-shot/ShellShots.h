@@ -1,7 +1,7 @@
 #pragma once
 
 // Scenes that show the shell as the game does: the start screen pushed on the screen stack and a
-// popup opened over it, in a chosen language. Registered when the program starts.
+// popup opened over it, in a chosen language.
 //
 //   dorix-shot --scene Shots/PopupYesNo.en --frames 40 --out docs/popup-yes-no-en.png
 //   dorix-shot --scene Shots/PopupYesNo.ar --frames 40 --out docs/popup-yes-no-ar.png

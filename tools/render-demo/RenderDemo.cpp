@@ -3,6 +3,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextLayout.h"
+#include "shell/WidgetKit.h"
 
 #include <array>
 #include <cstdio>
@@ -19,23 +20,13 @@ constexpr Color PANEL{48, 57, 92, 255};
 constexpr Color DIE{250, 247, 240, 255};
 constexpr Color PIP{40, 44, 60, 255};
 
-// Pip positions on a 3 x 3 grid for each face.
-constexpr std::array<std::array<int, 9>, 6> FACES = {{
-    {0, 0, 0, 0, 1, 0, 0, 0, 0},
-    {1, 0, 0, 0, 0, 0, 0, 0, 1},
-    {1, 0, 0, 0, 1, 0, 0, 0, 1},
-    {1, 0, 1, 0, 0, 0, 1, 0, 1},
-    {1, 0, 1, 0, 1, 0, 1, 0, 1},
-    {1, 0, 1, 1, 0, 1, 1, 0, 1},
-}};
-
 void DrawDie(Renderer& renderer, Rect r, int face, Color body) {
     renderer.FillRoundedRect({r.x + 2, r.y + 4, r.w, r.h}, r.w * 0.2f, Color{0, 0, 0, 70}); // shadow
     renderer.FillRoundedRect(r, r.w * 0.2f, body);
     renderer.StrokeRoundedRect(r, r.w * 0.2f, 2, Color{0, 0, 0, 40});
     float step = r.w / 4.0f;
     for (int i = 0; i < 9; ++i)
-        if (FACES[face - 1][i])
+        if (WidgetKit::PipCells(face)[static_cast<size_t>(i)])
             renderer.FillCircle(
                 {r.x + step * static_cast<float>(1 + i % 3), r.y + step * static_cast<float>(1 + i / 3)},
                 r.w * 0.09f, PIP);
@@ -44,7 +35,7 @@ void DrawDie(Renderer& renderer, Rect r, int face, Color body) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string output = argc > 1 ? argv[1] : "docs/render-demo.png";
+    std::string output = argc > 1 ? argv[1] : "render-demo.png";
     SdlRenderer renderer(WIDTH, HEIGHT);
     if (!renderer.IsValid()) {
         std::fprintf(stderr, "render-demo: no renderer: %s\n", SDL_GetError());

@@ -1,0 +1,20 @@
+#pragma once
+
+// Scenes of the gameplay screen as a player meets it, each on an endless board set up move by move.
+// Registered when the program starts.
+//
+//   dorix-shot --scene Shots/Playing --frames 14 --out docs/gameplay-playing.png
+//   dorix-shot --scene Shots/GameOver --frames 40 --out docs/gameplay-game-over.png
+class GameplayShots {
+public:
+    // A game in progress: dice on the board, a score, and a piece carried from the tray.
+    static constexpr const char* PLAYING = "Shots/Playing";
+    // Frames after which the piece hangs over the board, still held.
+    static constexpr int FRAMES_TO_DRAG = 14;
+    // The game-over panel over a board near its end.
+    static constexpr const char* GAME_OVER = "Shots/GameOver";
+
+    static void Register();
+
+    GameplayShots() = delete;
+};
