@@ -9,7 +9,7 @@ class RectTransform;
 namespace TestSupport {
 
 // Drives the mouse pointer through whole frames: taps in screen pixels (y up from the lower-left
-// corner) or on the centres of UI rectangles. Pieces are dragged by tests/gameplay/PlayBot.h.
+// corner) or on the centres of UI rectangles. Pieces are dragged by tests/support/PlayBot.h.
 class PointerDriver {
 public:
     // Press and release in one frame, then that frame runs.
