@@ -25,7 +25,8 @@ protected:
 
     // Runs body in a child that opens the store, then kills itself with SIGKILL the moment body
     // returns: nothing after the call (destructors, exit handlers) gets a chance to flush.
-    template <typename Body> void RunAndKill(Body body) {
+    template <typename Body>
+    void RunAndKill(Body body) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
