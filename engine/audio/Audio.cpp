@@ -17,23 +17,28 @@ AudioBackend*& Current() {
     return s_backend;
 }
 
-std::unique_ptr<AudioBackend> ChooseBackend() {
-    if (Application::GetWindow() != nullptr) {
-        if (auto sdl = SdlMixerAudioBackend::Open()) {
-            return sdl;
-        }
-        Log::Warning("audio: no sound device, playing silently");
+} // namespace
+
+std::unique_ptr<AudioBackend> Audio::OpenDeviceOrSilence() {
+    std::string error;
+    if (auto sdl = SdlMixerAudioBackend::Open(&error)) {
+        Log::Info("audio: " + std::string(sdl->GetName()) + " backend");
+        return sdl;
     }
+    // A machine without sound is not a fault: the game plays on, silently.
+    Log::Info("audio: no sound device, sound is off (" + error + ")");
     return std::make_unique<NullAudioBackend>();
 }
-
-} // namespace
 
 AudioBackend& Audio::GetBackend() {
     AudioBackend*& backend = Current();
     if (backend == nullptr) {
-        backend = ChooseBackend().release();
-        Log::Info(std::string("audio: ") + std::string(backend->GetName()) + " backend");
+        if (Application::GetWindow() != nullptr) {
+            backend = OpenDeviceOrSilence().release();
+        } else {
+            backend = new NullAudioBackend();
+            Log::Info("audio: null backend");
+        }
     }
     return *backend;
 }

@@ -21,6 +21,8 @@ struct AudioPoint {
 class Audio {
 public:
     static AudioBackend& GetBackend();
+    // The sound device through SDL_mixer, else (said once, at info level) the null backend.
+    static std::unique_ptr<AudioBackend> OpenDeviceOrSilence();
     // Null puts in a fresh null backend. Voices of the old backend are gone with it.
     static void SetBackend(std::unique_ptr<AudioBackend> backend);
     // The backend when it is the null one, else null.

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/WavFile.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 
 namespace Engine {
@@ -20,45 +22,41 @@ constexpr int FIRST_CHANNELS = 16;
 // Beyond this many voices at once a new one is dropped rather than growing the mixer without end.
 constexpr int MAX_CHANNELS = 128;
 
-void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-}
+// ALSA prints its probing errors (no card, unknown PCM) straight to stderr. SDL loads the library
+// itself; the same library loaded here shares its error handler, which is set to keep quiet. Where
+// there is no ALSA nothing is done.
+void QuietAlsaHandler(const char*, int, const char*, int, const char*, ...) {}
 
-// The clip as a mono 16-bit WAV file in memory, which SDL_mixer converts to the device's format.
-std::vector<uint8_t> WavBytes(const AudioClip& clip) {
-    const auto dataBytes = static_cast<uint32_t>(clip.GetSampleCount() * 2);
-    const auto rate = static_cast<uint32_t>(clip.GetFrequency());
-    std::vector<uint8_t> out;
-    out.reserve(44 + dataBytes);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    PutLE(out, 36 + dataBytes, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutLE(out, 16, 4);
-    PutLE(out, 1, 2); // PCM
-    PutLE(out, 1, 2); // mono
-    PutLE(out, rate, 4);
-    PutLE(out, rate * 2, 4);
-    PutLE(out, 2, 2);
-    PutLE(out, 16, 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    PutLE(out, dataBytes, 4);
-    for (int16_t sample : clip.GetSamples()) {
-        PutLE(out, static_cast<uint16_t>(sample), 2);
-    }
-    return out;
+void QuietAlsa() {
+    static const bool s_done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (alsa == nullptr) {
+            return false;
+        }
+        using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+            set(&QuietAlsaHandler);
+        }
+        // Kept loaded: the handler must stay.
+        return true;
+    }();
+    (void)s_done;
 }
 
 } // namespace
 
-std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open() {
+std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open(std::string* error) {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Error(std::string("SDL audio: ") + SDL_GetError());
+        if (error != nullptr) {
+            *error = std::string("SDL audio: ") + SDL_GetError();
+        }
         return nullptr;
     }
     if (Mix_OpenAudio(DEVICE_FREQUENCY, MIX_DEFAULT_FORMAT, 2, DEVICE_CHUNK_SIZE) != 0) {
-        Log::Error(std::string("SDL_mixer: ") + Mix_GetError());
+        if (error != nullptr) {
+            *error = std::string("SDL_mixer: ") + Mix_GetError();
+        }
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -80,7 +78,14 @@ Mix_Chunk* SdlMixerAudioBackend::ChunkFor(const AudioClip& clip) {
     if (const auto it = m_chunks.find(clip.GetId()); it != m_chunks.end()) {
         return it->second;
     }
-    const std::vector<uint8_t> wav = WavBytes(clip);
+    // A clip from a file reads it here, on its first play; one that cannot be read (reported by the
+    // clip) has no samples and plays nothing.
+    const std::vector<int16_t>& samples = clip.GetSamples();
+    if (samples.empty()) {
+        m_chunks[clip.GetId()] = nullptr;
+        return nullptr;
+    }
+    const std::string wav = WavFile::Encode(clip.GetFrequency(), samples);
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     if (chunk == nullptr) {
         Log::Error("SDL_mixer: cannot convert clip " + clip.GetName() + ": " + Mix_GetError());

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioBackend.h"
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -14,8 +15,9 @@ namespace Engine {
 // format once, on their first play, and kept.
 class SdlMixerAudioBackend final : public AudioBackend {
 public:
-    // Null (logged) when SDL audio or the device cannot be opened.
-    static std::unique_ptr<SdlMixerAudioBackend> Open();
+    // Null when SDL audio or the device cannot be opened, with the reason in error; nothing is logged
+    // (and ALSA's own probing noise is kept off stderr), so the caller says it once.
+    static std::unique_ptr<SdlMixerAudioBackend> Open(std::string* error = nullptr);
     ~SdlMixerAudioBackend() override;
     SdlMixerAudioBackend(const SdlMixerAudioBackend&) = delete;
     SdlMixerAudioBackend& operator=(const SdlMixerAudioBackend&) = delete;

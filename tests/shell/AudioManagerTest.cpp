@@ -328,6 +328,45 @@ TEST_F(AudioManagerTest, TheGamesSoundsAreShortNamedAsTheTableAndEveryLookupFind
     EXPECT_EQ(Core::Audio::GameSoundLibrary::Get("WarpOut"), AudioClips::WarpOut().audioClip);
 }
 
+TEST_F(AudioManagerTest, SoundsAreTheBuildsFilesAndTheNullBackendReadsOnlyTheirHeaders) {
+    // Each sound is a file made at build time, found where the build put it.
+    for (const std::string& name : Core::Audio::GameSoundLibrary::Names()) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(Core::Audio::GameSoundLibrary::Folder() /
+                                                     Core::Audio::GameSoundLibrary::FileName(name)))
+            << name;
+    }
+    // A copy of the sounds whose every file has lost its samples: the null backend never needs them, so
+    // the game boots and plays without a word; only reading the samples finds the damage.
+    const std::filesystem::path before = Core::Audio::GameSoundLibrary::Folder();
+    const std::filesystem::path folder = m_dir.Path() / "Sounds";
+    std::filesystem::create_directories(folder);
+    for (const std::string& name : Core::Audio::GameSoundLibrary::Names()) {
+        const std::string file = Core::Audio::GameSoundLibrary::FileName(name);
+        std::ifstream in(before / file, std::ios::binary);
+        std::string header(44, '\0');
+        in.read(header.data(), static_cast<std::streamsize>(header.size()));
+        std::ofstream(folder / file, std::ios::binary) << header;
+    }
+    Core::Audio::GameSoundLibrary::SetFolder(folder);
+    int warnings = 0;
+    const Engine::Log::Sink previous =
+        Engine::Log::SetSink([&warnings](Engine::Log::Level level, const std::string&) {
+            warnings += level != Engine::Log::Level::INFO ? 1 : 0;
+        });
+    AudioManager& manager = Boot();
+    manager.Play(AudioClips::GameStart(), AudioManager::CHANNEL_SFX);
+    manager.PlayOneShot(AudioClips::DicePickedUp());
+    m_world.RunFrames(30);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_EQ(Backend().Voices().size(), 2u);
+    EXPECT_GT(AudioClips::GameStart().audioClip->GetLength(), 0.0);
+
+    EXPECT_TRUE(AudioClips::GameStart().audioClip->GetSamples().empty());
+    EXPECT_EQ(warnings, 1);
+    Engine::Log::SetSink(previous);
+    Core::Audio::GameSoundLibrary::SetFolder(before);
+}
+
 TEST_F(AudioManagerTest, ALoopTiedToAnInstigatorEndsTheFrameAfterItIsDestroyed) {
     AudioManager& manager = Boot();
     auto* bomb = Engine::GameObject::Create("Bomb");
