@@ -1,5 +1,7 @@
 #include "backend/RequestBaseBehaviour.h"
 
+#include "backend/BaseServer.h"
+
 namespace Core::Utils {
 namespace {
 
@@ -11,11 +13,24 @@ void CancelImageRequest(const std::string& cancelKey) {
 } // namespace
 
 void RequestBaseBehaviour::CancelRequests() {
-    // Registered request facades cancel their groups here once the request client exists.
+    // The facade list stays: a facade cancels its group again if asked again.
+    for (BaseServer* server : m_serversObject) {
+        server->CancelRequests();
+    }
     for (const std::string& key : m_imageRequests) {
         CancelImageRequest(key);
     }
     m_imageRequests.clear();
+}
+
+void RequestBaseBehaviour::RegisterServer(BaseServer* server) {
+    if (server != nullptr) {
+        m_serversObject.push_back(server);
+    }
+}
+
+void RequestBaseBehaviour::UnregisterServer(BaseServer* server) {
+    std::erase(m_serversObject, server);
 }
 
 void RequestBaseBehaviour::RecordImageRequest(const std::string& cancelKey) {

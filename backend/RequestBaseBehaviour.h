@@ -9,6 +9,8 @@
 
 namespace Core::Utils {
 
+class BaseServer;
+
 // The base of screens, popups and animated UI: what they start on the back end or the remote image
 // cache belongs to them and is dropped when they are destroyed. Also runs small delayed actions on
 // routines of its own, so they end with it.
@@ -17,6 +19,12 @@ public:
     // Drops this object's outstanding image downloads (and, with the request client, its request
     // groups). The recorded keys are forgotten.
     virtual void CancelRequests();
+
+    // A request facade owned by this object; its group is cancelled with the object's requests.
+    void RegisterServer(BaseServer* server);
+    // A facade that goes before its owner leaves the list.
+    void UnregisterServer(BaseServer* server);
+    const std::vector<BaseServer*>& GetServers() const { return m_serversObject; }
 
     // The key under which a remote image download started for this object can be cancelled.
     void RecordImageRequest(const std::string& cancelKey);
@@ -35,6 +43,7 @@ private:
     Engine::Routine FrameDelayedAction(int frames, std::function<void()> action);
 
     std::vector<std::string> m_imageRequests;
+    std::vector<BaseServer*> m_serversObject;
 };
 
 } // namespace Core::Utils

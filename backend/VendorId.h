@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace Core::Utils {
+
+// A stable device identifier the back end receives with the user creation and ad impressions.
+class VendorId {
+public:
+    static constexpr const char* VENDOR_ID_KEY = "vendor_id";
+    static constexpr const char* PREFIX = "com.ovantis.dorix:";
+
+    static std::string get();
+
+    VendorId() = delete;
+};
+
+} // namespace Core::Utils

@@ -1,0 +1,88 @@
+#include "tests/backend/BackendFixture.h"
+
+#include "core/SingletonRegistry.h"
+#include "engine/Application.h"
+#include "engine/Time.h"
+#include "engine/storage/CredentialStore.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/Paths.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+void OpenWorld(const std::filesystem::path& dir) {
+    Engine::Application::ResetForTests();
+    Core::Utils::SingletonRegistry::ResetAll();
+    Engine::Paths::SetPersistentDataPath(dir);
+    Engine::KeyValueStore::OpenCurrent(dir);
+    Engine::CredentialStore::OpenCurrent(dir);
+}
+
+void CloseWorld() {
+    Engine::Application::ResetForTests();
+    Core::Utils::SingletonRegistry::ResetAll();
+    Engine::KeyValueStore::CloseCurrent();
+    Engine::CredentialStore::CloseCurrent();
+}
+
+} // namespace
+
+void BackendFixture::SetUp() {
+    ASSERT_GT(m_backend.Start(), 0);
+    setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
+    unsetenv(Tarvo::ServerEndpoints::ENV_TEST);
+    OpenWorld(m_dir.Path());
+}
+
+void BackendFixture::TearDown() {
+    CloseWorld();
+    Engine::Paths::Reset();
+    m_backend.Stop();
+    unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
+    unsetenv(Tarvo::ServerEndpoints::ENV_TEST);
+}
+
+Tarvo::Server* BackendFixture::Client() {
+    return Tarvo::Server::Instance();
+}
+
+void BackendFixture::Restart() {
+    CloseWorld();
+    OpenWorld(m_dir.Path());
+}
+
+bool BackendFixture::Pump(const std::function<bool()>& done, double realSecondsLimit) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSecondsLimit);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        Engine::Application::RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+void BackendFixture::RunSeconds(double seconds) {
+    const double end = ManualSeconds() + seconds;
+    while (ManualSeconds() < end) {
+        Engine::Application::RunFrames(1);
+    }
+}
+
+double BackendFixture::ManualSeconds() const {
+    return Engine::Time::GetManualClock()->MonotonicSeconds();
+}
+
+std::shared_ptr<Tarvo::Request> BackendFixture::MakeRequest(const std::string& method,
+                                                            const std::string& endpoint, JsonTable args) {
+    auto request = std::make_shared<Tarvo::Request>();
+    request->method = method;
+    request->endpoint = endpoint;
+    request->requestData.args = std::move(args);
+    request->onlyUseCache = false;
+    return request;
+}
