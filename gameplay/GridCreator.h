@@ -24,6 +24,29 @@ class FTUE;
 
 // The board of the gameplay screen: a cell per row and column of the current level, a line counter
 // per row and per column, and the turn that follows every drop.
+//
+// A turn, in this order (the board, the counters, the score bar, the tray and the screen rely on it;
+// keep it, and keep TurnOrderTest in step):
+//   1. The drop (DiceGroup): the dice go into their cells; the tray forgets the piece and, when it was
+//      the last, brings the spare tray back, deals a new set, or leaves the deal for step 5 (rotate
+//      tutorial); then TurnStarted. The score bar opens the turn's tally; the board locks its buttons
+//      and starts TurnRoutine, which goes on from the next frame.
+//   2. The special cells under the new dice act; the tray's pieces are locked.
+//   3. Until nothing moves: GridHasChanged. Every counter hears it in the same frame and a line of ten
+//      clears (TenMade to the score bar, points by AddToScore). The board waits for the counters, the
+//      dice, the centre bomb and the score bar, then lets the special cells act again.
+//   4. StartProcessCombos: the score bar adds the combo and multi-line bonuses; the board waits for
+//      its animation.
+//   5. The tray's pieces are unlocked, and a deal left for this step is made.
+//   6. Game over when no piece fits: "current_undo" becomes -1, then NoMovesLeft (once). The board and
+//      the tray drop their saved turns, the score bar sounds it, and the screen ends the game on a
+//      later frame (GameOver).
+//   7. Otherwise the turn is kept: the undo ring advances, Save(slot) has the board, the tray and the
+//      score bar each write that slot, "current_undo" becomes the slot, and only then TurnComplete:
+//      the buttons unlock and the screen commits the save store, so a killed game resumes here.
+// A deal outside a turn (a new game, a restart) is checked for game over at the end of its frame, when
+// every handler of Restart has run. The handlers of one event run in the order they subscribed, that
+// is, in the order the parts were created; nothing above depends on that order.
 class GridCreator : public Core::Utils::BaseBehaviour {
 public:
     static constexpr const char* UNDO_MOVE_SFX = "UndoMove";
