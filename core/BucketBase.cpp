@@ -175,6 +175,7 @@ std::optional<std::string> BucketBase::BuildRecordText() const {
     text.append(", \"").append(KEY_COMPRESSED).append("\":true, \"").append(KEY_DATA).append("\":\"");
     Compression::AppendBase64(t_packed, text);
     text.append("\"}");
+    m_lastRecordBytes.store(text.size(), std::memory_order_relaxed);
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include "backend/JsonValue.h"
 #include "core/BucketKeyTable.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -75,6 +76,8 @@ public:
     static std::optional<JsonTable> BuildDecompressedData(const JsonValue& record);
     // The text to store: the compressed record, else the plain table; nullopt when neither encodes.
     std::optional<std::string> BuildRecordText() const;
+    // The length of the last record text built (0 before the first): a measure of the next one's work.
+    std::size_t GetLastRecordBytes() const { return m_lastRecordBytes.load(std::memory_order_relaxed); }
     static RecordState ReadRecordText(std::string_view text, JsonTable& table);
 
     const BucketKeyTable::Row& GetRow() const { return m_row; }
@@ -109,4 +112,5 @@ protected:
 
 private:
     const BucketKeyTable::Row& m_row;
+    mutable std::atomic<std::size_t> m_lastRecordBytes{0};
 };

@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace Core::Utils {
 
@@ -44,6 +48,103 @@ std::string FullKey(std::string_view key, std::string_view subKey) {
 }
 
 } // namespace
+
+// Builds the records of a save. A save of many large buckets has its records built on two threads, the
+// caller's and one kept for it; the caller waits for both, so the save stays synchronous. Building only
+// reads the buckets, and nothing changes them while the caller waits.
+class BucketStore::RecordBuilder {
+public:
+    ~RecordBuilder() {
+        if (m_worker.joinable()) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_quit = true;
+            }
+            m_wake.notify_one();
+            m_worker.join();
+        }
+    }
+
+    void Build(const std::vector<BucketBase*>& buckets, std::vector<std::optional<std::string>>& texts) {
+        texts.assign(buckets.size(), std::nullopt);
+        // Past records' sizes tell the work ahead; a bucket never written counts by its entries.
+        std::vector<std::size_t> order(buckets.size());
+        std::size_t total = 0;
+        std::vector<std::size_t> weight(buckets.size());
+        for (std::size_t i = 0; i < buckets.size(); ++i) {
+            order[i] = i;
+            weight[i] = std::max(buckets[i]->GetLastRecordBytes(), buckets[i]->GetData().Size() * 16);
+            total += weight[i];
+        }
+        if (buckets.size() < 2 || total < PARALLEL_BYTES) {
+            for (std::size_t i = 0; i < buckets.size(); ++i) {
+                texts[i] = buckets[i]->BuildRecordText();
+            }
+            return;
+        }
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return weight[a] > weight[b]; });
+        std::vector<std::size_t> mine;
+        std::vector<std::size_t> theirs;
+        std::size_t mineWeight = 0;
+        std::size_t theirWeight = 0;
+        for (std::size_t i : order) {
+            if (mineWeight <= theirWeight) {
+                mine.push_back(i);
+                mineWeight += weight[i];
+            } else {
+                theirs.push_back(i);
+                theirWeight += weight[i];
+            }
+        }
+        Start();
+        {
+            std::lock_guard lock(m_mutex);
+            m_job = [&buckets, &texts, &theirs] {
+                for (std::size_t i : theirs) {
+                    texts[i] = buckets[i]->BuildRecordText();
+                }
+            };
+        }
+        m_wake.notify_one();
+        for (std::size_t i : mine) {
+            texts[i] = buckets[i]->BuildRecordText();
+        }
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return !m_job; });
+    }
+
+private:
+    // About a frame's worth of compression below which a second thread costs more than it saves.
+    static constexpr std::size_t PARALLEL_BYTES = 64 * 1024;
+
+    void Start() {
+        if (m_worker.joinable()) {
+            return;
+        }
+        m_worker = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            while (true) {
+                m_wake.wait(lock, [this] { return m_quit || m_job; });
+                if (m_quit) {
+                    return;
+                }
+                lock.unlock();
+                m_job();
+                lock.lock();
+                m_job = nullptr;
+                m_done.notify_one();
+            }
+        });
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::function<void()> m_job;
+    bool m_quit = false;
+    std::thread m_worker;
+};
 
 BucketStore::BucketStore(Engine::KeyValueStore& storage) : m_storage(storage) {}
 
@@ -272,21 +373,29 @@ void BucketStore::DeleteAll() {
 }
 
 bool BucketStore::WriteMarkedBuckets() {
-    const bool anyMarked = std::any_of(m_buckets.begin(), m_buckets.end(),
-                                       [](const auto& bucket) { return bucket->NeedsSaveToDisk(); });
-    if (!anyMarked && !m_legacyDeletePending) {
+    std::vector<BucketBase*> marked;
+    for (const auto& bucket : m_buckets) {
+        if (bucket->NeedsSaveToDisk()) {
+            marked.push_back(bucket.get());
+        }
+    }
+    if (marked.empty() && !m_legacyDeletePending) {
         return true;
     }
+    if (!m_recordBuilder) {
+        m_recordBuilder = std::make_unique<RecordBuilder>();
+    }
+    std::vector<std::optional<std::string>> texts;
+    m_recordBuilder->Build(marked, texts);
+
     Engine::KeyValueStore::Transaction transaction(m_storage);
     std::vector<BucketBase*> written;
     bool complete = true;
-    for (const auto& bucket : m_buckets) {
-        if (!bucket->NeedsSaveToDisk()) {
-            continue;
-        }
-        const std::optional<std::string> text = bucket->BuildRecordText();
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        BucketBase* bucket = marked[i];
+        const std::optional<std::string>& text = texts[i];
         if (text && m_storage.SetString(bucket->GetBucketKey(), *text)) {
-            written.push_back(bucket.get());
+            written.push_back(bucket);
         } else {
             Core::Debugging::Debugger::Error("Save bucket " + std::string(bucket->GetBucketKey()) +
                                                  " could not be written",

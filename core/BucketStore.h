@@ -87,6 +87,8 @@ public:
     Engine::KeyValueStore& GetStorage() const { return m_storage; }
 
 private:
+    class RecordBuilder;
+
     const JsonValue* Find(std::string_view key, std::string_view subKey) const;
     void Store(std::string_view key, std::string_view subKey, JsonValue value);
 
@@ -97,6 +99,7 @@ private:
     BucketBase::KeyBucketDict m_storageKeyBucketDict;
     BucketBase* m_bucketDefault = nullptr;
     std::vector<std::unique_ptr<BucketBase>> m_buckets;
+    std::unique_ptr<RecordBuilder> m_recordBuilder;
 };
 
 } // namespace Core::Utils

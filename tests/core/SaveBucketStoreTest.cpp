@@ -275,6 +275,28 @@ TEST_F(SaveStoreTest, OnlyMarkedBucketsAreWrittenAndDeleteAllWritesEmptyRecords)
     EXPECT_EQ(Store().GetInt("sessions_played", "", -1), -1);
 }
 
+TEST_F(SaveStoreTest, ALargeSaveOfManyBucketsIsWhollyOnDisk) {
+    // Large enough that the records are built on two threads; every bucket must still be written,
+    // each with its own table, and all in the one commit.
+    for (int round = 0; round < 2; ++round) {
+        for (int level = 0; level < 3000; ++level) {
+            Store().SetInt("highscore", std::to_string(level), level * 7 + round);
+            Store().SetBool("questComplete", std::to_string(level), (level + round) % 3 == 0);
+        }
+        Store().SetInt("sessions_played", "", 10 + round);
+        Store().SetString("grid_state", "-1_0", std::string(5000, static_cast<char>('0' + round)));
+        std::vector<std::pair<std::string, JsonTable>> before;
+        for (const auto& bucket : Store().GetBuckets()) {
+            before.emplace_back(bucket->GetBucketKey(), bucket->GetData());
+        }
+        Restart();
+        for (const auto& [key, table] : before) {
+            EXPECT_EQ(Bucket(key.c_str()).GetData(), table) << key << " round " << round;
+        }
+    }
+    EXPECT_EQ(Store().GetInt("highscore", "2999", 0), 2999 * 7 + 1);
+}
+
 TEST_F(SaveStoreTest, AFailedSaveKeepsTheChangesMarkedForTheNextOne) {
     Store().SetInt("sessions_played", "", 4);
     // Another connection holds the write lock past the store's busy time-out.
