@@ -21,6 +21,11 @@ void OvantisCanvas::OnStarted() {
     ApplySafeArea();
 }
 
+void OvantisCanvas::OnHierarchyChanged() {
+    BaseBehaviour::OnHierarchyChanged();
+    ApplySafeArea();
+}
+
 void OvantisCanvas::ApplySafeArea() {
     Engine::RectTransform* target = rect.Get();
     if (target == nullptr) {
@@ -34,7 +39,9 @@ void OvantisCanvas::ApplySafeArea() {
         return;
     }
     const float yMax = safeArea.y + safeArea.h;
-    const float height = target->GetSize().y;
+    // The height stretched over the parent without offsets: applying again (after a move) must not
+    // shrink the area by the offsets applied last time.
+    const float height = target->GetSize().y - target->GetSizeDelta().y;
     const float bottom = yMin / screenHeight * height;
     const float top = yMax / screenHeight * height - height;
     if (m_useBottomSafeArea) {

@@ -26,9 +26,10 @@ public:
 
     // Stretches the rectangle over its parent, then moves its lower and upper edges inside the safe
     // area, as the flags say. Nothing without a rectangle, and nothing more when the safe area's
-    // lower edge is at the screen's bottom.
+    // lower edge is at the screen's bottom. Again after every move of the canvas or its ancestors.
     void ApplySafeArea();
 
 protected:
     void OnStarted() override;
+    void OnHierarchyChanged() override;
 };

@@ -119,6 +119,12 @@ void Behaviour::DeliverDestroyed() {
     }
 }
 
+void Behaviour::DeliverHierarchyChanged() {
+    if (m_created && !IsBeingDestroyed()) {
+        RunHook("OnHierarchyChanged", [this] { OnHierarchyChanged(); });
+    }
+}
+
 void Behaviour::Finalize() {
     if (m_finalized) {
         return;

@@ -23,6 +23,10 @@ namespace Engine {
 //   OnFrame, OnLateFrame  every frame while active and enabled, from the frame it started
 //   OnDisabled     on every transition out of active and enabled, and before OnDestroyed
 //   OnDestroyed    once, when destroyed, if OnCreated ran
+//   OnHierarchyChanged  after its object or one of the object's ancestors moved to another parent,
+//                  once per move, enabled or not, after the move's OnEnabled/OnDisabled; only to
+//                  a behaviour created before the move (one the move brings to life starts out
+//                  under its new ancestors) and not being destroyed
 //   OnAppPause/OnAppFocus/OnAppQuit  broadcasts to every created behaviour whose object is active
 //                  in the hierarchy, enabled or not (see Application)
 // An exception thrown by a hook is logged and does not stop the frame or the caller.
@@ -80,6 +84,7 @@ protected:
     virtual void OnFrame() {}
     virtual void OnLateFrame() {}
     virtual void OnDestroyed() {}
+    virtual void OnHierarchyChanged() {}
     virtual void OnAppPause(bool paused) { (void)paused; }
     virtual void OnAppFocus(bool focused) { (void)focused; }
     virtual void OnAppQuit() {}
@@ -113,6 +118,7 @@ private:
     // The OnDisabled half of a destruction.
     void DeliverDisable();
     void DeliverDestroyed();
+    void DeliverHierarchyChanged();
     // Drops routines, delayed calls, message handlers and the registration; every Ref reads none.
     void Finalize();
     void DeliverStarted();

@@ -183,6 +183,10 @@ std::unique_ptr<GameObject> GameObject::Detach() {
 }
 
 void GameObject::MoveTo(GameObject* parent, bool respectHold) {
+    // Taken before the move: a behaviour the move brings to life has nothing to hear.
+    std::vector<Behaviour*> moved;
+    CollectBehaviours(moved);
+    std::erase_if(moved, [](const Behaviour* behaviour) { return !behaviour->m_created; });
     std::unique_ptr<GameObject> owned = Detach();
     if (parent != nullptr) {
         m_parent = parent;
@@ -191,6 +195,10 @@ void GameObject::MoveTo(GameObject* parent, bool respectHold) {
         SceneManager::AdoptRoot(std::move(owned), respectHold);
     }
     RefreshActivation();
+    // As in RefreshActivation, whatever the hooks destroy keeps its memory until the scope closes.
+    for (Behaviour* behaviour : moved) {
+        behaviour->DeliverHierarchyChanged();
+    }
 }
 
 bool GameObject::UpdateHierarchyFlags() {

@@ -223,6 +223,29 @@ TEST(OvantisCanvasTest, FitsTheRectangleInsideTheSafeArea) {
     }
 }
 
+TEST(OvantisCanvasTest, AMoveOfTheCanvasOrAnAncestorFitsItAgainToItsNewParent) {
+    SafeAreaScene scene;
+    Screen::SetSafeArea({0, 96, 1080, 1920 - 96 - 120});
+    scene.world.RunFrames(1);
+    RectTransform* half = UIScene::Box("Half", scene.canvas->GetGameObject(), 0, 0, 1080, 960);
+    RectTransform* holder = RectTransform::Create("Holder", half->GetGameObject());
+    holder->Stretch();
+
+    scene.safe->GetGameObject()->SetParent(holder->GetGameObject());
+    EXPECT_FLOAT_EQ(scene.safe->GetOffsetMin().y, 48);
+    EXPECT_FLOAT_EQ(scene.safe->GetOffsetMax().y, -60);
+
+    // Its ancestors move: fitted again, from the stretched height, so nothing drifts.
+    holder->GetGameObject()->SetParent(scene.canvas->GetGameObject());
+    EXPECT_FLOAT_EQ(scene.safe->GetOffsetMin().y, 96);
+    EXPECT_FLOAT_EQ(scene.safe->GetOffsetMax().y, -120);
+    holder->GetGameObject()->SetParent(half->GetGameObject());
+    holder->GetGameObject()->SetParent(scene.canvas->GetGameObject());
+    EXPECT_FLOAT_EQ(scene.safe->GetOffsetMin().y, 96);
+    EXPECT_FLOAT_EQ(scene.safe->GetOffsetMax().y, -120);
+    Screen::ClearSafeArea();
+}
+
 TEST(OvantisCanvasTest, ABackgroundWithoutAPictureIsHidden) {
     UIScene scene;
     GameObject* object = RectTransform::Create("Fitter", scene.canvas->GetGameObject())->GetGameObject();
