@@ -1,5 +1,6 @@
 #include "core/DeviceSettingsManager.h"
 #include "engine/Application.h"
+#include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/storage/KeyValueStore.h"
 #include "platform/DevicePermissions.h"
@@ -27,6 +28,18 @@ TEST(BootstrapTest, FirstRunAsksForStorageOnceAndNeverAgain) {
 
     game.Boot();
     game.RunFrames(5);
+    EXPECT_EQ(Platform::DevicePermissions::RequestedPermissions().size(), 1u);
+}
+
+// The device settings are gone once the application quits; a start after that asks the platform.
+TEST(BootstrapTest, AStartWithoutTheDeviceSettingsAsksThePlatformInstead) {
+    GameHarness game;
+    game.Boot([] {
+        Engine::Application::Quit();
+        Engine::Object::DestroyImmediate(Core::Utils::DeviceSettingsManager::Instance()->GetGameObject());
+        ASSERT_EQ(Core::Utils::DeviceSettingsManager::Instance(), nullptr);
+    });
+    EXPECT_EQ(Engine::KeyValueStore::Current().GetInt(Core::Bootstrap::PERMISSIONS_ASKED), 1);
     EXPECT_EQ(Platform::DevicePermissions::RequestedPermissions().size(), 1u);
 }
 

@@ -37,6 +37,10 @@ void GameHarness::ResetWorld() {
 }
 
 void GameHarness::Boot() {
+    Boot(nullptr);
+}
+
+void GameHarness::Boot(const std::function<void()>& beforeStart) {
     if (m_booted) {
         Shutdown();
     }
@@ -48,7 +52,11 @@ void GameHarness::Boot() {
     Engine::SceneManager::LoadScene(App::LAUNCH_SCENE);
     // The launch scene loads the main scene on its first frame; the boot object then runs its list
     // while the scene is built and its first frame comes next.
-    Engine::Application::RunFrames(2);
+    Engine::Application::RunFrames(1);
+    if (beforeStart) {
+        beforeStart();
+    }
+    Engine::Application::RunFrames(1);
     m_booted = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 namespace TestSupport {
 
@@ -19,6 +20,8 @@ public:
 
     // Opens the stores, loads the launch scene and runs frames until the main scene is up.
     void Boot();
+    // The same, with a step run after the boot object has run its list and before anything has started.
+    void Boot(const std::function<void()>& beforeStart);
     // A later run: the first-time tutorial is done, so the first frame opens the start screen.
     void BootWithTutorialDone();
     // Quits the application (every manager hears it), destroys the world and closes the stores.
