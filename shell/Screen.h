@@ -54,7 +54,14 @@ public:
         return widget != nullptr ? widget->GetComponent<T>() : nullptr;
     }
 
+    // The template it was loaded from by the screen manager; empty for a screen made otherwise.
+    const std::string& GetTemplatePath() const { return m_templatePath; }
+
 private:
+    friend class ScreenManager;
+
+    std::string m_templatePath;
+
     void StartTransition(ScreenID otherScreenID, bool intro, FinishedCallback finishedCallback);
 };
 

@@ -10,19 +10,83 @@
 namespace UI {
 
 Screen* ScreenManager::PushScreen(std::string_view screenName, bool pushBehind) {
-    return Enqueue({RequestType::PUSH, CreateScreen(screenName), pushBehind, 0});
+    Screen* model = GetScreenModel(screenName);
+    return model != nullptr ? PushScreen(model, pushBehind) : nullptr;
+}
+
+Screen* ScreenManager::PushScreen(Screen* screenModel, bool pushBehind) {
+    return Enqueue({RequestType::PUSH, CreateScreen(screenModel), pushBehind, 0});
 }
 
 Screen* ScreenManager::ReplaceScreen(std::string_view screenName, bool pushBehind) {
-    return Enqueue({RequestType::REPLACE, CreateScreen(screenName), pushBehind, 0});
+    Screen* model = GetScreenModel(screenName);
+    return model != nullptr ? ReplaceScreen(model, pushBehind) : nullptr;
+}
+
+Screen* ScreenManager::ReplaceScreen(Screen* screenModel, bool pushBehind) {
+    return Enqueue({RequestType::REPLACE, CreateScreen(screenModel), pushBehind, 0});
 }
 
 Screen* ScreenManager::ReplaceAllScreens(std::string_view screenName) {
     return ReplaceScreenAtStackLevel(screenName, 0);
 }
 
+Screen* ScreenManager::ReplaceAllScreens(Screen* screenModel) {
+    return ReplaceScreenAtStackLevel(screenModel, 0);
+}
+
 Screen* ScreenManager::ReplaceScreenAtStackLevel(std::string_view screenName, int stackLevel) {
-    return Enqueue({RequestType::REPLACE_AT_LEVEL, CreateScreen(screenName), false, stackLevel});
+    Screen* model = GetScreenModel(screenName);
+    return model != nullptr ? ReplaceScreenAtStackLevel(model, stackLevel) : nullptr;
+}
+
+Screen* ScreenManager::ReplaceScreenAtStackLevel(Screen* screenModel, int stackLevel) {
+    return Enqueue({RequestType::REPLACE_AT_LEVEL, CreateScreen(screenModel), false, stackLevel});
+}
+
+Screen* ScreenManager::GetScreenModel(std::string_view screenName) {
+    if (auto it = m_screenModels.find(screenName); it != m_screenModels.end()) {
+        Screen* cached = it->second.Get();
+        if (cached != nullptr && cached->GetGameObject()->GetParent() == m_modelHolder.Get()) {
+            return cached;
+        }
+        m_screenModels.erase(it);
+    }
+    Screen* model = LoadModel(std::string(screenName));
+    if (model != nullptr) {
+        m_screenModels.emplace(std::string(screenName), model);
+    }
+    return model;
+}
+
+Screen* ScreenManager::LoadModel(const std::string& screenName) {
+    if (!Engine::Resources::HasTemplate(screenName)) {
+        Engine::Log::Error("ScreenManager: no screen template '" + screenName + "'");
+        return nullptr;
+    }
+    Engine::GameObject* holder = ModelHolder();
+    Engine::GameObject* object = Engine::Resources::Instantiate(screenName, holder);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    Screen* screen = object->GetComponent<Screen>();
+    if (screen == nullptr) {
+        Engine::Log::Error("ScreenManager: template '" + screenName + "' has no screen");
+        Engine::Object::DestroyImmediate(object);
+        return nullptr;
+    }
+    screen->m_templatePath = screenName;
+    return screen;
+}
+
+Engine::GameObject* ScreenManager::ModelHolder() {
+    if (Engine::GameObject* holder = m_modelHolder.Get()) {
+        return holder;
+    }
+    Engine::GameObject* holder = Engine::GameObject::Create("ScreenModels", GetGameObject());
+    holder->SetActive(false);
+    m_modelHolder = holder;
+    return holder;
 }
 
 void ScreenManager::PopScreen() {
@@ -47,6 +111,7 @@ std::vector<Screen*> ScreenManager::GetScreenStack() const {
 
 void ScreenManager::SetRootCanvas(Engine::Canvas* canvas) {
     m_canvas = canvas;
+    m_canvasScaler = canvas != nullptr ? canvas->GetRootCanvas() : nullptr;
 }
 
 Engine::GameObject* ScreenManager::GetCanvasObject() const {
@@ -55,7 +120,7 @@ Engine::GameObject* ScreenManager::GetCanvasObject() const {
 }
 
 Engine::Vector2 ScreenManager::GetCanvasRefResolution() const {
-    Engine::Canvas* canvas = m_canvas.Get();
+    Engine::Canvas* canvas = m_canvasScaler.Get();
     return canvas != nullptr
                ? canvas->GetReferenceResolution()
                : Engine::Vector2{Engine::Canvas::REFERENCE_WIDTH, Engine::Canvas::REFERENCE_HEIGHT};
@@ -69,21 +134,31 @@ Engine::Vector2 ScreenManager::GetCanvasResolution() const {
     return canvas->GetRectTransform()->GetSize();
 }
 
-Screen* ScreenManager::CreateScreen(std::string_view screenName) {
-    if (!Engine::Resources::HasTemplate(screenName)) {
-        Engine::Log::Error("ScreenManager: no screen template '" + std::string(screenName) + "'");
+Screen* ScreenManager::CreateScreen(Screen* screenModel) {
+    if (screenModel == nullptr || screenModel->IsBeingDestroyed() ||
+        screenModel->GetGameObject() == nullptr) {
+        Engine::Log::Error("ScreenManager: no screen model");
         return nullptr;
     }
-    Engine::GameObject* object = Engine::Resources::Instantiate(screenName, GetCanvasObject());
-    if (object == nullptr) {
-        return nullptr;
+    Screen* screen = screenModel;
+    if (screen->GetGameObject()->GetParent() != m_modelHolder.Get() || !m_modelHolder) {
+        if (screenModel->m_templatePath.empty()) {
+            Engine::Log::Error("ScreenManager: '" + screenModel->GetGameObject()->GetName() +
+                               "' is not a loaded screen template");
+            return nullptr;
+        }
+        screen = LoadModel(screenModel->m_templatePath);
+        if (screen == nullptr) {
+            return nullptr;
+        }
     }
-    Screen* screen = object->GetComponent<Screen>();
-    if (screen == nullptr) {
-        Engine::Log::Error("ScreenManager: template '" + std::string(screenName) + "' has no screen");
-        Engine::Object::DestroyImmediate(object);
+    if (auto it = m_screenModels.find(screen->m_templatePath);
+        it != m_screenModels.end() && it->second.Get() == screen) {
+        m_screenModels.erase(it);
     }
-    return screen;
+    // Its own hooks run here, under the canvas, keeping the template's local layout.
+    screen->GetGameObject()->SetParent(GetCanvasObject());
+    return screen->IsBeingDestroyed() ? nullptr : screen;
 }
 
 Screen* ScreenManager::Enqueue(Request request) {

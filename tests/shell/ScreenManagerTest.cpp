@@ -232,6 +232,92 @@ TEST_F(ScreenManagerTest, AScreenDestroyedMidTransitionDoesNotStrandTheStack) {
     EXPECT_NE(Screens()->PushScreen("Test/A"), nullptr);
 }
 
+// Counts the hooks that show whether it is still only loaded.
+class ModelScreen : public UI::Screen {
+public:
+    int m_created = 0;
+
+protected:
+    void OnCreated() override {
+        Screen::OnCreated();
+        ++m_created;
+    }
+};
+
+TEST_F(ScreenManagerTest, ALoadedModelIsDormantUntilShownAndShowingItAgainMakesANewScreen) {
+    Engine::Resources::RegisterTemplate("Test/Model", [] {
+        Engine::GameObject* root = Engine::RectTransform::Create("Model")->GetGameObject();
+        root->AddComponent<ModelScreen>()->m_screenID = ScreenID::SHOP_SCREEN;
+        return root;
+    });
+    UI::Screen* a = Screens()->PushScreen("Test/A");
+    auto* model = static_cast<ModelScreen*>(Screens()->GetScreenModel("Test/Model"));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(Screens()->GetScreenModel("Test/Model"), model) << "loaded once";
+    EXPECT_EQ(model->m_created, 0);
+    EXPECT_FALSE(model->GetGameObject()->IsActiveInHierarchy());
+    EXPECT_EQ(model->GetTemplatePath(), "Test/Model");
+    m_world.RunFrames(2);
+    EXPECT_EQ(model->m_created, 0);
+    EXPECT_EQ(Screens()->GetScreenStack(), std::vector<UI::Screen*>{a});
+
+    // Set up before it is shown: the stack sees what the caller set.
+    model->m_screenID = ScreenID::RESULT_SCREEN;
+    EXPECT_EQ(Screens()->PushScreen(model), model);
+    EXPECT_EQ(model->m_created, 1);
+    EXPECT_EQ(model->GetGameObject()->GetParent(), m_canvas->GetGameObject());
+    EXPECT_EQ(Screens()->GetCurrentScreen()->GetScreenID(), ScreenID::RESULT_SCREEN);
+
+    // Shown already, it is a template again: a new screen, and a new model for the path.
+    auto* again = static_cast<ModelScreen*>(Screens()->ReplaceScreen(model));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, model);
+    EXPECT_EQ(again->m_created, 1);
+    EXPECT_EQ(again->GetScreenID(), ScreenID::SHOP_SCREEN);
+    UI::Screen* fresh = Screens()->GetScreenModel("Test/Model");
+    EXPECT_NE(fresh, model);
+    EXPECT_NE(fresh, again);
+    EXPECT_EQ(Screens()->ReplaceAllScreens(fresh), fresh);
+    m_world.RunFrames(1);
+    EXPECT_EQ(Screens()->GetScreenStack(), std::vector<UI::Screen*>{fresh});
+    EXPECT_EQ(Screens()->ReplaceScreenAtStackLevel(Screens()->GetScreenModel("Test/B"), 1)->GetScreenID(),
+              ScreenID::SHOP_SCREEN);
+    EXPECT_EQ(Screens()->GetScreenStackCount(), 2);
+}
+
+TEST_F(ScreenManagerTest, ModelsThatCannotBeShownLeaveTheStackAlone) {
+    std::vector<std::string> lines;
+    const auto previous =
+        Engine::Log::SetSink([&](Engine::Log::Level, const std::string& text) { lines.push_back(text); });
+    UI::Screen* a = Screens()->PushScreen("Test/A");
+    EXPECT_EQ(Screens()->GetScreenModel("Test/Missing"), nullptr);
+    EXPECT_EQ(Screens()->GetScreenModel("Test/NotAScreen"), nullptr);
+    EXPECT_EQ(Screens()->PushScreen(static_cast<UI::Screen*>(nullptr)), nullptr);
+    // A screen made without the manager is no template.
+    auto* stray = Engine::RectTransform::Create("Stray")->GetGameObject()->AddComponent<RecordingScreen>();
+    EXPECT_EQ(Screens()->ReplaceScreen(stray), nullptr);
+    Engine::Log::SetSink(previous);
+    EXPECT_EQ(Screens()->GetScreenStack(), std::vector<UI::Screen*>{a});
+    EXPECT_EQ(Engine::SceneManager::Find("NotAScreen"), nullptr);
+    EXPECT_EQ(lines.size(), 4u);
+}
+
+TEST_F(ScreenManagerTest, TheCanvasScalerIsTheRootCanvasThatScalesTheGivenOne) {
+    EXPECT_EQ(Screens()->GetCanvasScaler(), m_canvas);
+    m_canvas->SetReferenceResolution({720.0f, 1280.0f});
+    EXPECT_EQ(Screens()->GetCanvasRefResolution(), (Engine::Vector2{720.0f, 1280.0f}));
+    auto* nested = Engine::RectTransform::Create("Nested", m_canvas->GetGameObject())
+                       ->GetGameObject()
+                       ->AddComponent<Engine::Canvas>();
+    Screens()->SetRootCanvas(nested);
+    EXPECT_EQ(Screens()->GetCanvas(), nested);
+    EXPECT_EQ(Screens()->GetCanvasScaler(), m_canvas);
+    EXPECT_EQ(Screens()->GetCanvasRefResolution(), (Engine::Vector2{720.0f, 1280.0f}));
+    Screens()->SetRootCanvas(nullptr);
+    EXPECT_EQ(Screens()->GetCanvasScaler(), nullptr);
+    EXPECT_EQ(Screens()->GetCanvasRefResolution(), (Engine::Vector2{1080.0f, 1920.0f}));
+}
+
 TEST(DorixScreenManagerTest, OnlyTheShopHasAValentinesTemplate) {
     TestSupport::GameHarness game;
     game.Boot();
