@@ -14,7 +14,14 @@
 #include "engine/Random.h"
 #include "engine/net/Url.h"
 #include "engine/storage/KeyValueStore.h"
+#include "settings/CrossPromotionAd.h"
+#include "settings/GDPRConsentRecord.h"
 #include "settings/GameSettingsManager.h"
+#include "settings/LevelOrder.h"
+#include "settings/PaletteOrder.h"
+#include "settings/PostcardData.h"
+#include "settings/Quest.h"
+#include "settings/QuestOrder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -127,8 +134,15 @@ void Server::AddObjectsTypesToKeepInCache() {
 }
 
 void Server::RegisterServerObjects() {
-    // The platform's other record types join here as their features are built.
+    // The platform's types in their order; the ones whose features are not built yet join then.
     ServerObjectFactory::RegisterType<TarvoObjects::Player>("player");
+    ServerObjectFactory::RegisterType<TarvoObjects::CrossPromotionAd>("cross_promotion_ad");
+    ServerObjectFactory::RegisterType<TarvoObjects::LevelOrder>("level_order");
+    ServerObjectFactory::RegisterType<TarvoObjects::GDPRConsentRecord>("gdpr_consent_record");
+    ServerObjectFactory::RegisterType<TarvoObjects::Quest>("quest");
+    ServerObjectFactory::RegisterType<TarvoObjects::QuestOrder>("quest_order");
+    ServerObjectFactory::RegisterType<TarvoObjects::PostcardData>("postcard");
+    ServerObjectFactory::RegisterType<TarvoObjects::PaletteOrder>("palette_order");
 }
 
 void Server::InitialiseCache() {

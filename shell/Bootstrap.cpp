@@ -1,5 +1,7 @@
 #include "shell/Bootstrap.h"
 
+#include "backend/PlayerHandler.h"
+#include "backend/Server.h"
 #include "core/Date.h"
 #include "core/Debugger.h"
 #include "core/DeviceSettingsManager.h"
@@ -34,6 +36,7 @@ void Bootstrap::OnCreated() {
     AmmendInitList();
     InitDebugger();
     InitUnversionedClass();
+    InitServer();
     InitMappingsShouldNowBeSet();
     RunInitList();
 }
@@ -43,6 +46,7 @@ void Bootstrap::GenerateInitList() {
     // The base list, in its order. An action joins the list once its manager exists.
     m_initList.push_back(StaticAction<&Localisation::TextManager::Initialize>());
     m_initList.push_back(Action<&Bootstrap::InitGameSettings>(this));
+    m_initList.push_back(Action<&Bootstrap::InitPlayerHandler>(this));
     m_initList.push_back(Action<&Bootstrap::InitSaveDataManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitThemeManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitHapticFeedback>(this));
@@ -70,6 +74,14 @@ void Bootstrap::InsertBefore(const InitAction& anchor, const InitAction& action)
 
 bool Bootstrap::Contains(const InitAction& action) const {
     return std::find(m_initList.begin(), m_initList.end(), action) != m_initList.end();
+}
+
+void Bootstrap::InitServer() {
+    Tarvo::Server::Instance()->Touch();
+}
+
+void Bootstrap::InitPlayerHandler() {
+    PlayerHandler::Instance()->Touch();
 }
 
 void Bootstrap::InitGameSettings() {
@@ -131,8 +143,13 @@ void Bootstrap::OnFrame() {
 void Bootstrap::OnAppPause(bool paused) {
     const int64_t now = Utils::Date::GetEpochTimeMills();
     if (paused) {
-        // The session-length report and the flushes join here with analytics and the request
-        // client; the foreground time is measured from m_sessionLaunchedTime.
+        // The session-length report and the analytics flush join here with analytics; the
+        // foreground time is measured from m_sessionLaunchedTime. What is queued goes out now.
+        if (Tarvo::Server::IsInitialized()) {
+            if (Tarvo::Server* server = Tarvo::Server::Instance()) {
+                server->FlushQueue();
+            }
+        }
         return;
     }
     m_sessionLaunchedTime = now;

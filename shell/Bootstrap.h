@@ -61,7 +61,9 @@ protected:
     virtual void InitDebugger();
     virtual void InitUnversionedClass() {}
     virtual void InitClientAB() {}
+    virtual void InitServer();
     virtual void InitMappingsShouldNowBeSet() {}
+    virtual void InitPlayerHandler();
     virtual void InitSaveDataManager();
     virtual void InitGameSettings();
     virtual void InitThemeManager();

@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "gameplay/LevelManager.h"
 #include "settings/DorixGameSettingsManager.h"
+#include "settings/DorixServer.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/FullScreenLoading.h"
 
@@ -31,6 +32,11 @@ void DorixBootstrap::InitSaveDataManager() {
     if (DorixSaveManager* saves = DorixSaveManager::Instance()) {
         saves->Touch();
     }
+}
+
+void DorixBootstrap::InitServer() {
+    // Created as the game's class before anything reaches the generic client.
+    DorixServer::Instance()->BootStrap();
 }
 
 void DorixBootstrap::InitGameSettings() {

@@ -17,6 +17,7 @@ protected:
     void InitDebugger() override;
     void InitSaveDataManager() override;
     void InitGameSettings() override;
+    void InitServer() override;
     void InitMappingsShouldNowBeSet() override;
     void InitThemeManager() override {}
     void OnStarted() override;

@@ -1,9 +1,13 @@
 #include "shell/PopupForceUpgrade.h"
 
+#include "backend/ServerEndpoints.h"
+#include "engine/net/UrlOpener.h"
+
 namespace UI::Popups {
 
 void PopupForceUpgrade::OnUpgradePressed() {
-    // The store's redirect page opens here through the platform's URL opener once it exists.
+    // The popup stays open: the player can only go to the store or leave the game.
+    Engine::Net::UrlOpener::Open(Tarvo::ServerEndpoints::Load().storeRedirect);
 }
 
 } // namespace UI::Popups

@@ -116,6 +116,10 @@ int LoopbackBackend::Start(int port, const std::string& host) {
         return -1;
     }
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() before the loop runs would be lost and the thread would listen for ever.
+    while (!m_server->is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return m_port;
 }
 

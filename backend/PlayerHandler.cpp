@@ -1,0 +1,163 @@
+#include "backend/PlayerHandler.h"
+
+#include "backend/ResponseObjectHandler.h"
+#include "backend/Server.h"
+#include "backend/TarvoEvents.h"
+#include "backend/Users.h"
+#include "core/DeviceSettings.h"
+#include "core/DeviceSettingsManager.h"
+
+namespace TarvoServer {
+
+PlayerServer::PlayerServer(IDelegateCreate* delegate)
+    : BaseServer(nullptr, "TarvoServer.PlayerServer"), m_delegateCreate(delegate) {}
+
+void PlayerServer::CreatePlayer(const std::optional<JsonTable>& abGroup) {
+    std::string locale = "en";
+    if (Core::Utils::DeviceSettingsManager* manager = Core::Utils::DeviceSettingsManager::Instance()) {
+        if (Core::Utils::DeviceSettings* device = manager->Settings()) {
+            locale = device->GetLanguageCode();
+        }
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    IDelegateCreate* delegate = m_delegateCreate;
+    TarvoRequests::Users::CreateUser(
+        locale,
+        [alive, delegate](const JsonTable&) {
+            if (alive.lock()) {
+                delegate->Error();
+            }
+        },
+        [alive, delegate](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) {
+            // The identity is adopted even when the facade is gone: the back end made the player.
+            Tarvo::Server::Instance()->AuthDetails().SaveAuth(*answer);
+            if (alive.lock()) {
+                delegate->PlayerCreated(answer->GetHitFromIndex<TarvoObjects::Player>(0));
+            }
+        },
+        nullptr, abGroup);
+}
+
+void PlayerServer::GetPlayer() {
+    TarvoRequests::Users::UsersOptions options;
+    options.m_playerIDs = {Tarvo::Server::Instance()->AuthDetails().GetAuthPlayerId()};
+    std::weak_ptr<bool> alive = m_alive;
+    IDelegateCreate* delegate = m_delegateCreate;
+    TarvoRequests::Users::GetUsers(
+        options,
+        [alive, delegate](const JsonTable&) {
+            if (alive.lock()) {
+                delegate->Error();
+            }
+        },
+        [alive, delegate](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) {
+            if (alive.lock()) {
+                delegate->SetPlayer(answer->GetHitFromIndex<TarvoObjects::Player>(0));
+            }
+        },
+        nullptr);
+}
+
+void PlayerServer::Update(const std::string& country, const std::string& token,
+                          const std::string& advertisingID, const std::string& vendorID) {
+    TarvoRequests::Users::UpdateOptions options(country, "", "", "", "", token, advertisingID, vendorID);
+    std::weak_ptr<bool> alive = m_alive;
+    IDelegateCreate* delegate = m_delegateCreate;
+    TarvoRequests::Users::UpdateUser(
+        options,
+        [alive, delegate](const JsonTable&) {
+            if (alive.lock()) {
+                delegate->Error();
+            }
+        },
+        [alive, delegate](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) {
+            if (alive.lock()) {
+                delegate->SetPlayer(answer->GetHitFromIndex<TarvoObjects::Player>(0));
+            }
+        },
+        nullptr);
+}
+
+void PlayerServer::UpdatePlayer(const std::string& countryCode) {
+    Update(countryCode, "", "", "");
+}
+void PlayerServer::UpdatePlayerAdvertisingID(const std::string& advertisingID) {
+    Update("", "", advertisingID, "");
+}
+void PlayerServer::UpdatePlayerVendorID(const std::string& vendorID) {
+    Update("", "", "", vendorID);
+}
+void PlayerServer::UpdatePlayerNotificationToken(const std::string& token) {
+    Update("", token, "", "");
+}
+
+} // namespace TarvoServer
+
+namespace {
+using CountryHandler = Core::Events::Delegate<const std::string&>;
+}
+
+bool PlayerHandler::HasAuthPlayer() {
+    return !GetPlayerID().empty();
+}
+
+std::string PlayerHandler::GetPlayerID() {
+    Tarvo::Server* server = Tarvo::Server::Instance();
+    return server != nullptr ? server->AuthDetails().GetAuthPlayerId() : std::string();
+}
+
+void PlayerHandler::OnCreated() {
+    SingletonBehaviour::OnCreated();
+    Core::Utils::DeviceSettings::RecievedCountryCode.Subscribe(
+        CountryHandler::Bind<&PlayerHandler::HandleRecievedCountryCode>(this));
+}
+
+void PlayerHandler::OnDestroyed() {
+    Core::Utils::DeviceSettings::RecievedCountryCode.Unsubscribe(
+        CountryHandler::Bind<&PlayerHandler::HandleRecievedCountryCode>(this));
+    m_playerServer.reset();
+    SingletonBehaviour::OnDestroyed();
+}
+
+void PlayerHandler::Init() {
+    m_playerServer = std::make_unique<TarvoServer::PlayerServer>(this);
+}
+
+void PlayerHandler::OnStarted() {
+    SingletonBehaviour::OnStarted();
+    if (!HasAuthPlayer()) {
+        CreatePlayer();
+    } else {
+        m_playerServer->GetPlayer();
+    }
+}
+
+void PlayerHandler::CreatePlayer() {
+    m_playerServer->CreatePlayer(std::nullopt);
+}
+
+void PlayerHandler::PlayerCreated(std::shared_ptr<TarvoObjects::Player> player) {
+    SetPlayer(player);
+    Tarvo::Utils::TarvoEvents::SendNewPlayerEvent(player);
+}
+
+void PlayerHandler::SetPlayer(std::shared_ptr<TarvoObjects::Player> player) {
+    if (!player) {
+        return;
+    }
+    if (m_player && m_player->country != player->country) {
+        Tarvo::Utils::TarvoEvents::SendServerRecievedCountryCodeEvent();
+    }
+    m_player = std::move(player);
+    // The advertising identifier, the store locale of the no-ads product and the analytics flag
+    // join here with the platform identifier, the product catalogue and the analytics handler.
+    m_requestedAdvertisingIDThisBoot = true;
+}
+
+void PlayerHandler::HandleRecievedCountryCode(const std::string& countryCode) {
+    if (m_sentCountryCode || countryCode.empty() || !m_playerServer) {
+        return;
+    }
+    m_sentCountryCode = true;
+    m_playerServer->UpdatePlayer(countryCode);
+}

@@ -1,0 +1,48 @@
+#include "settings/DorixServer.h"
+
+#include "backend/ServerObjectFactory.h"
+#include "settings/Competition.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/LevelBlockTemplate.h"
+#include "settings/LevelSettings.h"
+#include "settings/PlayerAdventureProgress.h"
+#include "settings/PlayerFriendCollection.h"
+#include "shell/PopupForceUpgrade.h"
+
+void DorixServer::Init() {
+    Tarvo::Server::Init();
+}
+
+void DorixServer::RegisterServerObjects() {
+    Tarvo::Server::RegisterServerObjects();
+    Tarvo::ServerObjectBase::BuildKeyMap<Tarvo::ServerObjectDocument>();
+    using Factory = Tarvo::ServerObjectFactory;
+    Factory::RegisterType<DorixServerObjects::PlayerAdventureProgress>("dorix_player_adventure_progress");
+    Factory::RegisterType<DorixServerObjects::PlayerFriendCollection>("player_friend_collection");
+    Factory::RegisterType<DorixServerObjects::LevelSettings>("dorix_level");
+    Factory::RegisterType<DorixServerObjects::LevelBlockTemplate>("dorix_level_block_template");
+    Factory::RegisterType<DorixServerObjects::DorixGameSettings>("game");
+    Factory::RegisterType<DorixServerObjects::Competition>("competition");
+}
+
+void DorixServer::NewAuthPlayer() {
+    m_authDetails.SetAuthGameId(GAME_ID);
+    Tarvo::Server::NewAuthPlayer();
+}
+
+void DorixServer::ProcessUpdateAvailable() {
+    Tarvo::Server::ProcessUpdateAvailable();
+    // The queue is paused for the run, so no later answer is examined again: this opens once.
+    Core::Utils::PopupBase::ShowPopup<UI::Popups::PopupForceUpgrade>(
+        UI::Popups::PopupForceUpgrade::TEMPLATE_PATH);
+}
+
+void DorixServer::BootStrap() {
+    ChooseEnvironment();
+    SetURLForEnviroment();
+    if (!LoadFromPlayerPreferences()) {
+        NewAuthPlayer();
+    }
+    RegisterServerObjects();
+    StartQueue();
+}

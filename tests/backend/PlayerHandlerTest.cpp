@@ -1,0 +1,191 @@
+#include "backend/PlayerHandler.h"
+#include "backend/ResponseObjectHandler.h"
+#include "backend/ServerObjectFactory.h"
+#include "backend/TarvoEvents.h"
+#include "backend/Users.h"
+#include "engine/Application.h"
+#include "engine/net/UrlOpener.h"
+#include "engine/storage/CredentialStore.h"
+#include "engine/storage/KeyValueStore.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixServer.h"
+#include "shell/PopupBase.h"
+#include "shell/PopupForceUpgrade.h"
+#include "tests/support/GameHarness.h"
+#include "tests/support/loopback/LoopbackBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using TestSupport::LoopbackBackend;
+
+namespace {
+
+class GameAgainstBackend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GT(m_backend.Start(), 0);
+        setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_game.IsBooted()) {
+            m_game.Shutdown();
+        }
+        m_backend.Stop();
+        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
+    }
+    bool Pump(const std::function<bool()>& done, double seconds = 20) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            m_game.RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+    static std::string StoredPlayerId() { return Engine::KeyValueStore::Current().GetString("authPlayerId"); }
+
+    LoopbackBackend m_backend;
+    TestSupport::GameHarness m_game;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+} // namespace
+
+TEST_F(GameAgainstBackend, AFirstRunCreatesThePlayerOnceAndALaterRunFetchesIt) {
+    int newPlayers = 0;
+    static const char owner = 0;
+    const auto listener = Tarvo::Utils::TarvoEvents::PlayerEvent::FromFunction(
+        &owner, [&](const std::shared_ptr<TarvoObjects::Player>&) { ++newPlayers; });
+    Tarvo::Utils::TarvoEvents::NewPlayer.Subscribe(listener);
+    m_game.Boot();
+    // The identity of the game before anything is sent.
+    EXPECT_EQ(DorixServer::Instance()->AuthDetails().GetAuthGameId(), "dorix");
+    EXPECT_EQ(DorixServer::Instance()->AuthDetails().GetAuthGameEditionId(), "android");
+    EXPECT_EQ(static_cast<Tarvo::Server*>(DorixServer::Instance()), Tarvo::Server::Instance());
+    ASSERT_TRUE(Pump([] { return !StoredPlayerId().empty(); }));
+    Pump([] { return false; }, 0.5);
+    const std::vector<LoopbackBackend::Received> sent = m_backend.Requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].path, "users");
+    EXPECT_FALSE(sent[0].payload.Contains("auth_player_id"));
+    EXPECT_FALSE(sent[0].payload.Contains("request_data_hash"));
+    EXPECT_TRUE(sent[0].payload.Get("locale").IsString());
+    EXPECT_FALSE(sent[0].payload.Get("vendor_id").AsString().empty());
+    EXPECT_EQ(sent[0].payload.Get("game_id").AsString(), "dorix");
+    const std::string playerId = StoredPlayerId();
+    const std::optional<std::string> key = m_backend.CreationKeyOf(playerId);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(Engine::CredentialStore::Current().Get("authCreationKey"), key);
+    EXPECT_EQ(newPlayers, 1);
+    ASSERT_TRUE(PlayerHandler::Instance()->GetPlayer());
+    EXPECT_EQ(PlayerHandler::Instance()->GetPlayer()->objectID, playerId);
+
+    // The next request is signed with the key the back end issued, and it verifies.
+    TarvoRequests::Users::UsersOptions options;
+    options.m_playerIDs = {playerId};
+    bool answered = false;
+    TarvoRequests::Users::GetUsers(
+        options, nullptr, [&](const auto&) { answered = true; }, nullptr);
+    ASSERT_TRUE(Pump([&] { return answered; }));
+    LoopbackBackend::Received signedOne = m_backend.Requests().back();
+    EXPECT_EQ(signedOne.authPlayerId, playerId);
+    EXPECT_TRUE(signedOne.hasHash);
+    EXPECT_TRUE(signedOne.hashValid);
+
+    // The creation key is in the credential store only: not in the other files, nor in the log.
+    m_game.Pause(); // writes the cache file
+    m_game.Resume();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_game.DataDir())) {
+        if (entry.is_regular_file() &&
+            entry.path().parent_path().filename() != Engine::CredentialStore::FOLDER_NAME) {
+            EXPECT_EQ(ReadAll(entry.path()).find(*key), std::string::npos) << entry.path();
+        }
+    }
+    EXPECT_EQ(DorixServer::Instance()->AuthDetails().ToString().find(*key), std::string::npos);
+
+    m_game.Shutdown();
+    m_backend.ClearRequests();
+    m_game.Boot();
+    ASSERT_TRUE(Pump([&] { return m_backend.RequestCount() >= 1; }));
+    Pump([] { return false; }, 0.5);
+    const std::vector<LoopbackBackend::Received> later = m_backend.Requests();
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].method, "GET");
+    EXPECT_EQ(later[0].path, "users/" + playerId);
+    EXPECT_TRUE(later[0].hashValid);
+    ASSERT_TRUE(later[0].args.Get("player_ids").AsList());
+    EXPECT_EQ(later[0].args.Get("player_ids").AsList()->Size(), 1u);
+    EXPECT_EQ(newPlayers, 1);
+    Tarvo::Utils::TarvoEvents::NewPlayer.Unsubscribe(listener);
+}
+
+TEST_F(GameAgainstBackend, WithoutABackEndTheGameBootsAndTheNextRunCreatesThePlayer) {
+    const int port = m_backend.Port();
+    m_backend.Stop();
+    m_game.Boot();
+    Pump([] { return false; }, 1.0);
+    m_game.RunSeconds(20);
+    EXPECT_TRUE(StoredPlayerId().empty());
+    EXPECT_TRUE(Tarvo::Server::Instance()->NetworkLoss());
+    // The baked settings answer the settings request from the cache at once.
+    ASSERT_TRUE(Tarvo::Server::Instance()->GetObjectFromCache("settings"));
+    m_game.Shutdown();
+
+    ASSERT_EQ(m_backend.Start(port), port);
+    m_game.Boot();
+    ASSERT_TRUE(Pump([] { return !StoredPlayerId().empty(); }));
+    EXPECT_EQ(m_backend.PlayerCount(), 1u);
+}
+
+TEST_F(GameAgainstBackend, AnUpgradeAnswerOpensOneStorePopupAndStopsTheQueue) {
+    std::vector<std::string> opened;
+    Engine::Net::UrlOpener::SetLauncher([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    m_backend.SetScript([](const LoopbackBackend::Received&) {
+        return std::optional<LoopbackBackend::Reply>(LoopbackBackend::Reply{426, std::string()});
+    });
+    m_game.Boot();
+    ASSERT_TRUE(Pump([] { return Tarvo::Server::Instance()->IsQueuePaused(); }));
+    TarvoRequests::Users::UsersOptions options;
+    TarvoRequests::Users::GetUsers(options, nullptr, nullptr, nullptr);
+    m_game.RunSeconds(5);
+    EXPECT_EQ(m_backend.RequestCount(), 1u);
+    EXPECT_EQ(Core::Utils::PopupBase::NumPopupsActive(), 1);
+    auto* popup = Engine::SceneManager::FindFirstActive<UI::Popups::PopupForceUpgrade>();
+    ASSERT_NE(popup, nullptr);
+    popup->OnUpgradePressed();
+    m_game.RunFrames(2);
+    EXPECT_EQ(opened, std::vector<std::string>{Tarvo::ServerEndpoints::Load().storeRedirect});
+    EXPECT_NE(Engine::SceneManager::FindFirstActive<UI::Popups::PopupForceUpgrade>(), nullptr);
+    Engine::Net::UrlOpener::SetLauncher(nullptr);
+}
+
+TEST(DorixServerTest, TheSettingsDocumentIsTheGamesRecord) {
+    Engine::Application::ResetForTests();
+    Core::Utils::SingletonRegistry::ResetAll();
+    TestSupport::GameHarness game;
+    game.Boot();
+    auto record = Tarvo::ServerObjectFactory::CreateInstance(std::string("game"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<DorixServerObjects::DorixGameSettings>(record));
+    EXPECT_TRUE(Tarvo::ServerObjectFactory::CreateInstance(std::string("dorix_level")));
+    EXPECT_TRUE(Tarvo::ServerObjectFactory::CreateInstance(std::string("player")));
+    game.Shutdown();
+}
