@@ -1,10 +1,15 @@
 #include "engine/audio/SdlMixerAudioBackend.h"
+#include "engine/Log.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/WavFile.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 using Engine::AudioBackend;
@@ -50,6 +55,30 @@ TEST(SdlMixerAudioBackendTest, VoicesStartStopAndStayWithinTheChannelLimit) {
     EXPECT_LE(started, 128);
     AudioBackend::VoiceStart empty;
     EXPECT_EQ(backend->StartVoice(empty), 0u);
+}
+
+TEST(SdlMixerAudioBackendTest, AClipFromAFilePlaysAndADamagedOnePlaysNothing) {
+    auto backend = OpenSilent();
+    if (!backend) {
+        GTEST_SKIP() << "SDL audio cannot be opened here";
+    }
+    TestSupport::TempDir dir;
+    const std::string bytes = Engine::WavFile::Encode(22050, std::vector<int16_t>(2205, 1000));
+    std::ofstream(dir.Path() / "good.wav", std::ios::binary) << bytes;
+    std::ofstream(dir.Path() / "cut.wav", std::ios::binary) << bytes.substr(0, 100);
+    int warnings = 0;
+    const Engine::Log::Sink previous =
+        Engine::Log::SetSink([&warnings](Engine::Log::Level level, const std::string&) {
+            warnings += level != Engine::Log::Level::INFO;
+        });
+    AudioBackend::VoiceStart start;
+    start.clip = Engine::AudioClip::FromFile("good", dir.Path() / "good.wav");
+    EXPECT_NE(backend->StartVoice(start), 0u);
+    start.clip = Engine::AudioClip::FromFile("cut", dir.Path() / "cut.wav");
+    EXPECT_EQ(backend->StartVoice(start), 0u);
+    EXPECT_EQ(backend->StartVoice(start), 0u);
+    Engine::Log::SetSink(previous);
+    EXPECT_EQ(warnings, 1);
 }
 
 } // namespace
