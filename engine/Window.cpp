@@ -1,6 +1,7 @@
 #include "engine/Window.h"
 
 #include "engine/Application.h"
+#include "engine/GpuProbe.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/input/TextInput.h"
@@ -154,7 +155,11 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         SDL_SetWindowPosition(window, usable.x + left + (usable.w - left - right - fit.width) / 2,
                               usable.y + top + (usable.h - top - bottom - fit.height) / 2);
     }
-    auto renderer = std::make_unique<SdlRenderer>(window);
+    // SDL_RENDER_DRIVER, when set, names the renderer; otherwise a display without a GPU gets SDL's
+    // software renderer rather than GL emulated in software.
+    const char* asked = std::getenv("SDL_RENDER_DRIVER");
+    const bool software = (asked == nullptr || *asked == '\0') && !DisplayOffersGpu(window);
+    auto renderer = std::make_unique<SdlRenderer>(window, true, software);
     if (!renderer->IsValid()) {
         Log::Error(std::string("SDL renderer: ") + SDL_GetError());
         renderer.reset();

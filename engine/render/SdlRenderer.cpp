@@ -76,14 +76,24 @@ size_t SdlRenderer::TextHash::operator()(const TextKeyView& k) const {
     return h ^ (static_cast<size_t>(k.size) * 0x9E3779B97F4A7C15ull) ^ (static_cast<size_t>(k.face) << 1);
 }
 
-SdlRenderer::SdlRenderer(SDL_Window* window, bool vsync) {
+SdlRenderer::SdlRenderer(SDL_Window* window, bool vsync, bool software) {
     if (!window)
         return;
+    if (software) {
+        // SDL would otherwise show the window's pixels through a GL texture, bringing GL back. The
+        // window's surface is made again on a resize, so the hint stays.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
     Uint32 flags =
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    m_renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!m_renderer)
+        m_renderer = SDL_CreateRenderer(window, -1, flags);
     if (!m_renderer)
         m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    SDL_RendererInfo info{};
+    m_fillsFromAtlas = m_renderer && SDL_GetRendererInfo(m_renderer, &info) == 0 &&
+                       (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     Start();
 }
 
@@ -106,11 +116,11 @@ void SdlRenderer::Start() {
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, entry] : m_texts)
-        if (entry.texture)
-            SDL_DestroyTexture(entry.texture);
+        FreeEntry(entry);
     for (auto& [key, entry] : m_shapes)
-        if (entry.texture)
-            SDL_DestroyTexture(entry.texture);
+        FreeEntry(entry);
+    if (m_atlas)
+        SDL_DestroyTexture(m_atlas);
     m_target.reset();
     m_lifetime.reset();
     if (m_renderer)
@@ -134,7 +144,101 @@ void SdlRenderer::EndFrame() {
     if (m_frame % 60 == 0 || m_texts.size() > MAX_CACHED || m_shapes.size() > MAX_CACHED) {
         DropUnused(m_texts, m_texts.size() > MAX_CACHED ? 0 : UNUSED_FRAMES);
         DropUnused(m_shapes, m_shapes.size() > MAX_CACHED ? 0 : UNUSED_FRAMES);
+        // A page a quarter dead, or one that turned pieces away while some of it is dead, starts
+        // afresh: what is still drawn comes back next frame, packed anew.
+        const long page = static_cast<long>(ATLAS_SIDE) * ATLAS_SIDE;
+        if (m_atlasDropped * 4 >= page || (m_atlasFull && m_atlasDropped > 0)) {
+            ResetAtlas();
+            ++m_atlasResets;
+        }
     }
+}
+
+bool SdlRenderer::EnsureAtlas() {
+    if (m_atlas)
+        return true;
+    if (!m_renderer)
+        return false;
+    m_atlas = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, ATLAS_SIDE,
+                                ATLAS_SIDE);
+    if (!m_atlas)
+        return false;
+    SDL_SetTextureBlendMode(m_atlas, SDL_BLENDMODE_BLEND);
+    // Pieces are drawn 1:1, and fills from the middle of a patch: nearest never reads a neighbour.
+    SDL_SetTextureScaleMode(m_atlas, SDL_ScaleModeNearest);
+    const std::vector<uint32_t> white(static_cast<size_t>(WHITE_PATCH) * WHITE_PATCH, 0xffffffffu);
+    const SDL_Rect patch{0, 0, WHITE_PATCH, WHITE_PATCH};
+    SDL_UpdateTexture(m_atlas, &patch, white.data(), WHITE_PATCH * 4);
+    ResetAtlas();
+    return true;
+}
+
+void SdlRenderer::ResetAtlas() {
+    DropAtlasEntries(m_texts);
+    DropAtlasEntries(m_shapes);
+    m_packer.Reset();
+    m_atlasDropped = 0;
+    m_atlasFull = false;
+    // The white patch is the first piece of every page, so it stays where it was painted.
+    m_packer.Add(WHITE_PATCH, WHITE_PATCH);
+    m_white = SDL_Rect{1, 1, WHITE_PATCH - 2, WHITE_PATCH - 2};
+}
+
+template <typename Map>
+void SdlRenderer::DropAtlasEntries(Map& map) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->second.inAtlas)
+            it = map.erase(it);
+        else
+            ++it;
+    }
+}
+
+size_t SdlRenderer::AtlasEntryCount() const {
+    size_t count = 0;
+    for (const auto& [key, entry] : m_texts)
+        count += entry.inAtlas ? 1 : 0;
+    for (const auto& [key, entry] : m_shapes)
+        count += entry.inAtlas ? 1 : 0;
+    return count;
+}
+
+SdlRenderer::CachedTexture SdlRenderer::MakeEntry(const void* pixels, int pitch, int width, int height,
+                                                  SDL_ScaleMode ownScaleMode) {
+    CachedTexture entry;
+    if (!m_renderer || width <= 0 || height <= 0)
+        return entry;
+    entry.width = width;
+    entry.height = height;
+    if (width <= ATLAS_MAX_PIECE && height <= ATLAS_MAX_PIECE && EnsureAtlas()) {
+        if (const std::optional<AtlasPacker::Place> place = m_packer.Add(width, height)) {
+            entry.area = {place->x, place->y, width, height};
+            if (SDL_UpdateTexture(m_atlas, &entry.area, pixels, pitch) == 0) {
+                entry.texture = m_atlas;
+                entry.inAtlas = true;
+                return entry;
+            }
+        } else {
+            m_atlasFull = true;
+        }
+    }
+    entry.area = {0, 0, width, height};
+    entry.texture =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (entry.texture) {
+        SDL_UpdateTexture(entry.texture, nullptr, pixels, pitch);
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture, ownScaleMode);
+    }
+    return entry;
+}
+
+void SdlRenderer::FreeEntry(CachedTexture& entry) {
+    if (entry.inAtlas)
+        m_atlasDropped += static_cast<long>(entry.width) * entry.height;
+    else if (entry.texture)
+        SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
 }
 
 int SdlRenderer::Width() const {
@@ -156,6 +260,7 @@ int SdlRenderer::Height() const {
 }
 
 void SdlRenderer::SetDrawColor(Color color, bool blend) {
+    m_drawColor = color;
     SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
     SDL_SetRenderDrawBlendMode(m_renderer, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
 }
@@ -180,6 +285,14 @@ void SdlRenderer::FillPixels(int x0, int y0, int x1, int y1) {
     if (x1 <= x0 || y1 <= y0)
         return;
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    if (m_fillsFromAtlas && EnsureAtlas() && m_white.w > 0) {
+        // White tinted to the colour blends as a fill does, and where opaque it replaces as a fill
+        // does; drawn from the atlas, it joins the shapes' run of draws.
+        SDL_SetTextureColorMod(m_atlas, m_drawColor.r, m_drawColor.g, m_drawColor.b);
+        SDL_SetTextureAlphaMod(m_atlas, m_drawColor.a);
+        SDL_RenderCopy(m_renderer, m_atlas, &m_white, &r);
+        return;
+    }
     SDL_RenderFillRect(m_renderer, &r);
 }
 
@@ -214,15 +327,10 @@ const SdlRenderer::CachedTexture* SdlRenderer::FindShape(const ShapeKey& key, fl
                 p[0] = p[1] = p[2] = 255;
                 p[3] = static_cast<uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
             }
-        CachedTexture entry;
-        entry.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (entry.texture) {
-            SDL_UpdateTexture(entry.texture, nullptr, m_coverage.data(), w * 4);
-            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeNearest); // always drawn 1:1
-            entry.width = w;
-            entry.height = h;
-        }
+        // Always drawn 1:1.
+        CachedTexture entry = MakeEntry(m_coverage.data(), w * 4, w, h, SDL_ScaleModeNearest);
+        if (m_coverage.capacity() > MAX_KEPT_COVERAGE)
+            std::vector<uint8_t>().swap(m_coverage); // a rare big shape does not keep its scratch
         it = m_shapes.emplace(key, entry).first;
     }
     it->second.lastUsed = m_frame;
@@ -269,7 +377,7 @@ void SdlRenderer::DrawShape(const Rect& rect, float radius, int border, Color co
     SDL_SetTextureColorMod(shape->texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(shape->texture, color.a);
     auto copy = [&](int sx, int sy, int dx, int dy, int cw, int ch) {
-        SDL_Rect from{sx, sy, cw, ch};
+        SDL_Rect from{shape->area.x + sx, shape->area.y + sy, cw, ch};
         SDL_Rect to{dx, dy, cw, ch};
         SDL_RenderCopy(m_renderer, shape->texture, &from, &to);
     };
@@ -370,14 +478,15 @@ const SdlRenderer::CachedTexture* SdlRenderer::FindText(std::string_view text, F
         SDL_Surface* surface = TTF_RenderUTF8_Blended(font, m_scratch.c_str(), SDL_Color{255, 255, 255, 255});
         CachedTexture entry;
         if (surface) {
-            entry.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-            entry.width = surface->w;
-            entry.height = surface->h;
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(surface);
-        }
-        if (entry.texture) {
-            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+            if (rgba) {
+                if (SDL_LockSurface(rgba) == 0) {
+                    entry = MakeEntry(rgba->pixels, rgba->pitch, rgba->w, rgba->h, SDL_ScaleModeLinear);
+                    SDL_UnlockSurface(rgba);
+                }
+                SDL_FreeSurface(rgba);
+            }
         }
         // A text that fails to render is remembered too, so it is not retried every frame.
         it = m_texts.emplace(TextKey{std::string(text), face, size}, entry).first;
@@ -412,7 +521,7 @@ void SdlRenderer::DrawTextImpl(const TextLayout& layout, Point origin, Color col
             if (!std::isfinite(x) || !std::isfinite(y))
                 continue;
             SDL_FRect to{x, y, static_cast<float>(entry->width), static_cast<float>(entry->height)};
-            SDL_RenderCopyF(m_renderer, entry->texture, nullptr, &to);
+            SDL_RenderCopyF(m_renderer, entry->texture, &entry->area, &to);
         }
     }
 }
@@ -421,8 +530,7 @@ template <typename Map>
 void SdlRenderer::DropUnused(Map& map, uint64_t unusedFrames) {
     for (auto it = map.begin(); it != map.end();) {
         if (it->second.lastUsed + unusedFrames < m_frame) {
-            if (it->second.texture)
-                SDL_DestroyTexture(it->second.texture);
+            FreeEntry(it->second);
             it = map.erase(it);
         } else {
             ++it;

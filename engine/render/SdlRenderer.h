@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/AtlasPacker.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
 
@@ -21,13 +22,20 @@ namespace Engine {
 // Rounded shapes sit on whole pixels. Their corners come from small coverage textures computed here
 // (anti-aliased, the same on every backend: SDL's software triangles have no sub-pixel precision),
 // cached by (corner size, radius, border) so one texture serves every rectangle with those corners;
-// straight parts are plain fills. Texts are one texture per run, cached by (text, face, size) and
+// straight parts are plain fills. Texts are one picture per run, cached by (text, face, size) and
 // tinted per draw. Cache entries unused for a while are dropped at the end of a frame, so steady
 // frames allocate nothing.
+//
+// Small shapes and texts share one atlas texture, and in a window the fills are drawn from a white
+// patch of it too, so that a frame is a few long runs of one texture: every change of texture or
+// fill is a draw call of its own, and a software rasteriser behind the window (Mesa's on a virtual
+// display) keeps memory for each one. Larger pieces, and pieces that no longer find room, get
+// textures of their own; an atlas mostly left to dropped entries is started afresh.
 class SdlRenderer final : public Renderer {
 public:
-    // Draws into window (created and owned elsewhere), hardware accelerated where possible.
-    explicit SdlRenderer(SDL_Window* window, bool vsync = true);
+    // Draws into window (created and owned elsewhere), hardware accelerated where possible; with
+    // software, SDL's software renderer draws straight into the window's own pixels (no GL at all).
+    explicit SdlRenderer(SDL_Window* window, bool vsync = true, bool software = false);
     // Draws into a width x height picture in memory.
     SdlRenderer(int width, int height);
     ~SdlRenderer() override;
@@ -38,6 +46,9 @@ public:
     FontCache& Fonts() { return m_fonts; }
     size_t CachedTextCount() const { return m_texts.size(); }
     size_t CachedShapeCount() const { return m_shapes.size(); }
+    // Cached texts and shapes kept in the atlas, and how often the atlas was started afresh.
+    size_t AtlasEntryCount() const;
+    int AtlasResets() const { return m_atlasResets; }
 
     void BeginFrame(Color clear) override;
     void EndFrame() override;
@@ -61,6 +72,13 @@ public:
     static constexpr size_t MAX_CACHED = 1024;
     // Shapes whose corner texture would be larger are drawn with square corners.
     static constexpr int MAX_SHAPE_TEXTURE_SIDE = 2048;
+    // The atlas page, and the largest piece that goes into it.
+    static constexpr int ATLAS_SIDE = 512;
+    static constexpr int ATLAS_MAX_PIECE = 128;
+    // The opaque white corner of the atlas that fills are drawn from.
+    static constexpr int WHITE_PATCH = 4;
+    // Scratch for shape coverage beyond this is given back after use.
+    static constexpr size_t MAX_KEPT_COVERAGE = 256 * 1024;
 
 protected:
     void DrawImageImpl(const Texture& texture, const Rect& src, const Rect& dst, Color tint,
@@ -106,9 +124,11 @@ private:
     };
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
+        SDL_Rect area{}; // where the picture is in texture
         int width = 0;
         int height = 0;
         uint64_t lastUsed = 0;
+        bool inAtlas = false; // the texture is the atlas: not freed with the entry
     };
 
     void Start();
@@ -121,6 +141,15 @@ private:
     const CachedTexture* FindText(std::string_view text, FontFace face, int size);
     template <typename Map>
     void DropUnused(Map& map, uint64_t unusedFrames);
+    // A cache entry holding width x height RGBA32 pixels: in the atlas when it is small and there is
+    // room, else in a texture of its own.
+    CachedTexture MakeEntry(const void* pixels, int pitch, int width, int height, SDL_ScaleMode ownScaleMode);
+    void FreeEntry(CachedTexture& entry);
+    bool EnsureAtlas();
+    // Drops every entry in the atlas; they are made again when next drawn.
+    void ResetAtlas();
+    template <typename Map>
+    void DropAtlasEntries(Map& map);
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr; // memory backend only; owned
@@ -134,6 +163,16 @@ private:
     std::unordered_map<TextKey, CachedTexture, TextHash, TextEqual> m_texts;
     std::vector<uint8_t> m_coverage;
     std::string m_scratch;
+    SDL_Texture* m_atlas = nullptr;
+    AtlasPacker m_packer{ATLAS_SIDE, ATLAS_SIDE, 1};
+    SDL_Rect m_white{};       // an opaque white patch of the atlas, the source of fills
+    long m_atlasDropped = 0;  // area of the entries dropped since the last fresh start
+    bool m_atlasFull = false; // a piece found no room since the last fresh start
+    int m_atlasResets = 0;
+    // Fills drawn from the atlas (a window's renderer); the memory backend fills directly, which is
+    // exact and cheap there.
+    bool m_fillsFromAtlas = false;
+    Color m_drawColor{};
 };
 
 } // namespace Engine

@@ -102,6 +102,10 @@ TEST_F(GameWindowTest, AFirstStartOpensTheGameInAWindowThatFitsTheScreen) {
     ASSERT_TRUE(WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
     // A display that answers is used, never a driver that shows nothing.
     EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    // The virtual display has no GPU: SDL's own renderer rather than GL emulated in software.
+    SDL_RendererInfo renderer{};
+    ASSERT_EQ(SDL_GetRendererInfo(Engine::Application::GetWindow()->GetSdlRenderer(), &renderer), 0);
+    EXPECT_STREQ(renderer.name, "software");
 
     // The largest 9:16 window the screen holds, all of it on the screen.
     SDL_Window* window = Engine::Application::GetWindow()->GetSdlWindow();

@@ -417,3 +417,50 @@ TEST(SdlRendererWindow, DrawsIntoAWindow) {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     EXPECT_FALSE(SdlRenderer(nullptr).IsValid());
 }
+
+namespace {
+
+// Small texts and shapes share the atlas; a big one has a texture of its own; a page full of pieces
+// nobody draws any more starts afresh, and what is drawn again looks as it did.
+TEST(SdlRendererAtlasTest, PiecesShareTheAtlasAndAPageOfDroppedOnesStartsAfresh) {
+    constexpr int SIDE = 200;
+    SdlRenderer renderer(SIDE, SIDE);
+    ASSERT_TRUE(renderer.IsValid()) << SDL_GetError();
+    ASSERT_TRUE(renderer.Fonts().IsAvailable(FontFace::Regular)) << "fonts-dejavu-core is missing";
+    TextStyle style;
+    style.size = 24;
+    auto frame = [&](int first, int count) {
+        renderer.BeginFrame(BACKGROUND);
+        for (int i = first; i < first + count; ++i) {
+            renderer.DrawText(TextLayout("text " + std::to_string(i), style, renderer.Measurer()), {4, 4},
+                              Colors::WHITE);
+        }
+        renderer.FillRoundedRect({20, 60, 60, 40}, 8.0f, RED);
+        renderer.EndFrame();
+    };
+    frame(0, 1);
+    const PixelBuffer first = renderer.ReadPixels({0, 0, SIDE, SIDE});
+    EXPECT_EQ(renderer.AtlasEntryCount(), 2u);
+    renderer.BeginFrame(BACKGROUND);
+    renderer.FillRoundedRect({0, 0, 190, 190}, 90.0f, BLUE); // corners of 180 pixels: too big to share
+    renderer.EndFrame();
+    EXPECT_EQ(renderer.CachedShapeCount(), 2u);
+    EXPECT_EQ(renderer.AtlasEntryCount(), 2u);
+
+    // Many more texts than one page holds: the rest get textures of their own, and all still draw.
+    for (int i = 1; i < 400; i += 40) {
+        frame(i, 40);
+    }
+    EXPECT_GT(renderer.CachedTextCount(), renderer.AtlasEntryCount());
+    const int resets = renderer.AtlasResets();
+    // Only the first text and the shape are drawn from now on: the others are dropped, and the
+    // page, mostly theirs, starts afresh.
+    for (uint64_t i = 0; i < SdlRenderer::UNUSED_FRAMES + 61; ++i) {
+        frame(0, 1);
+    }
+    EXPECT_GT(renderer.AtlasResets(), resets);
+    EXPECT_EQ(renderer.CachedTextCount(), 1u);
+    EXPECT_EQ(renderer.ReadPixels({0, 0, SIDE, SIDE}), first);
+}
+
+} // namespace
