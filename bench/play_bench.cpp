@@ -2,8 +2,9 @@
 // game (boot, gameplay screen, board, tray, score, saves): games per second, frames per turn, and the
 // main loop's CPU per frame, over all frames and over the frames with a full board while something
 // animates. The windowed run opens the real window (SDL's offscreen driver when there is no display)
-// and reports the peak resident memory. Aims: under 1 ms of CPU per frame at the 99th percentile (6% of
-// a 60 Hz frame) and under 80 MB resident for the windowed game.
+// and reports the peak resident memory. The headless run plays on the endless board (5 x 5) and on the
+// largest board a level may have (12 x 12). Aims: under 1 ms of CPU per frame at the 99th percentile (6%
+// of a 60 Hz frame; under 0.4 ms on the endless board) and under 80 MB resident for the windowed game.
 
 #include "core/AnimationClipLoader.h"
 #include "core/SingletonRegistry.h"
@@ -18,7 +19,9 @@
 #include "engine/ui/RectTransform.h"
 #include "gameplay/GameplayScreen.h"
 #include "gameplay/GameplayTemplates.h"
+#include "gameplay/GridCreator.h"
 #include "gameplay/LevelManager.h"
+#include "settings/DorixGameSettingsManager.h"
 #include "shell/AudioManagerTemplate.h"
 #include "shell/DorixBootstrap.h"
 #include "shell/DorixScreenManager.h"
@@ -41,6 +44,9 @@ namespace {
 
 constexpr const char* SCENE = "PlayBench";
 constexpr int HEADLESS_GAMES = 60;
+// A big board's games last many more turns.
+constexpr int HEADLESS_BIG_BOARD_GAMES = 6;
+constexpr int ENDLESS_BOARD = 5;
 constexpr int WINDOWED_GAMES = 20;
 constexpr uint32_t SEED = 20240611;
 // A board this full, while a clear, a die or a bonus animates, is the heavy case.
@@ -162,8 +168,15 @@ private:
     std::filesystem::path m_dir;
 };
 
-// The endless game with every save path of a player past the tutorial.
-void OpenEndlessGame() {
+// The endless game with every save path of a player past the tutorial, on a square board of this size.
+void OpenEndlessGame(int boardSize = ENDLESS_BOARD) {
+    if (DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance()) {
+        if (const auto settings = manager->GetGameSettings();
+            settings != nullptr && settings->levelSettings) {
+            settings->levelSettings->gridWidth = boardSize;
+            settings->levelSettings->gridHeight = boardSize;
+        }
+    }
     LevelManager::SetFTUECompeleted();
     LevelManager::Instance()->SetCurrentLevel(LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
     DorixScreenManager::ReplaceScreen(DorixScreenManager::GAMEPLAY_SCREEN);
@@ -247,17 +260,25 @@ void BM_EndlessGamesWindowed(benchmark::State& state) {
 }
 
 void BM_EndlessGamesHeadless(benchmark::State& state) {
+    const int boardSize = static_cast<int>(state.range(0));
+    const int games = boardSize == ENDLESS_BOARD ? HEADLESS_GAMES : HEADLESS_BIG_BOARD_GAMES;
     for (auto _ : state) {
         World world;
         Engine::SceneManager::LoadScene(SCENE);
         Engine::Application::RunFrames(3);
-        OpenEndlessGame();
+        OpenEndlessGame(boardSize);
         Engine::Application::RunFrames(SETTLE_FRAMES);
+        const GameplayScreen* screen = GameplayScreen::GetCurrent();
+        if (screen == nullptr || screen->GetGrid() == nullptr ||
+            screen->GetGrid()->GetGridWidth() != boardSize) {
+            state.SkipWithError("the board was not built at that size");
+            break;
+        }
 
         Measure measure;
         GameplayTest::PlayBot bot(SEED);
         const auto start = std::chrono::steady_clock::now();
-        while (measure.games < HEADLESS_GAMES && PlayStep(bot, measure)) {
+        while (measure.games < games && PlayStep(bot, measure)) {
             const bool busy = IsBusyFrame();
             const double before = ThreadCpuMicros();
             Engine::Application::Frame();
@@ -278,6 +299,11 @@ void BM_EndlessGamesHeadless(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_EndlessGamesWindowed)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_EndlessGamesHeadless)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EndlessGamesHeadless)
+    ->ArgName("board")
+    ->Arg(ENDLESS_BOARD)
+    ->Arg(GridCreator::MAX_GRID_SIZE)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();
