@@ -4,6 +4,7 @@
 #include "engine/BehaviourRegistry.h"
 #include "engine/DelayedCalls.h"
 #include "engine/DispatchScope.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
@@ -40,6 +41,9 @@ struct ApplicationState {
     bool inFrame = false;
     Application::Phase phase = Application::Phase::IDLE;
     int64_t frames = 0;
+    int64_t drawnFrames = 0;
+    // The scene's shape when the window was last drawn.
+    uint64_t drawnHierarchy = 0;
     bool launchReported = false;
     bool paused = false;
     bool focused = true;
@@ -145,12 +149,20 @@ void Application::Frame() {
     BehaviourRegistry::ForEach([](Behaviour* b) { b->DeliverLateFrame(); });
 
     EnterPhase(Phase::DRAW);
-    if (s.window) {
-        s.window->BeginDraw();
-    }
-    RunStages(FrameStage::DRAW);
-    if (s.window) {
-        s.window->EndDraw();
+    RunStages(FrameStage::LAYOUT);
+    const bool draw = !s.window || s_redrawRequested || GameObject::HierarchyVersion() != s.drawnHierarchy;
+    if (draw) {
+        // Asked for from here on (by a draw stage itself) counts for the next frame.
+        s_redrawRequested = false;
+        s.drawnHierarchy = GameObject::HierarchyVersion();
+        ++s.drawnFrames;
+        if (s.window) {
+            s.window->BeginDraw();
+        }
+        RunStages(FrameStage::DRAW);
+        if (s.window) {
+            s.window->EndDraw();
+        }
     }
 
     EnterPhase(Phase::END_OF_FRAME);
@@ -177,6 +189,7 @@ int Application::Run(const Options& options) {
     s.quitSent = false;
     s.launchReported = false;
     s.frames = 0;
+    s_redrawRequested = true;
     if (options.manualClock) {
         Time::Reset(std::make_shared<ManualClock>(options.manualEpochMillis, options.manualStep));
     } else {
@@ -192,9 +205,13 @@ int Application::Run(const Options& options) {
     }
 
     using Clock = std::chrono::steady_clock;
-    const bool paced = !options.manualClock && options.targetFrameRate > 0.0;
-    const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(paced ? 1.0 / options.targetFrameRate : 0.0));
+    // Vsync paces the frames that present; the cap paces those that draw nothing (and a driver
+    // without vsync), so the loop never outruns the display.
+    const double displayRate = s.window ? s.window->GetRefreshRate() : 0.0;
+    const double rate = displayRate > 0.0 ? displayRate : options.targetFrameRate;
+    const bool paced = !options.manualClock && rate > 0.0;
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(paced ? 1.0 / rate : 0.0));
     auto next = Clock::now();
     for (int64_t frame = 0; !s.quitRequested && (options.frameLimit <= 0 || frame < options.frameLimit);
          ++frame) {
@@ -231,6 +248,10 @@ Application::Phase Application::CurrentPhase() {
 
 int64_t Application::FrameCount() {
     return State().frames;
+}
+
+int64_t Application::DrawnFrameCount() {
+    return State().drawnFrames;
 }
 
 void Application::Quit() {
@@ -348,6 +369,9 @@ void Application::ResetForTests(double step, int64_t epochMillis) {
     s.stages.clear();
     s.phase = Phase::IDLE;
     s.frames = 0;
+    s.drawnFrames = 0;
+    s.drawnHierarchy = 0;
+    s_redrawRequested = true;
     s.launchReported = false;
     s.paused = false;
     s.focused = true;

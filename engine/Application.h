@@ -22,7 +22,11 @@ class Window;
 //    5. routines waiting for the next frame, for time or for a predicate; then delayed calls
 //    6. animation stages
 //    7. OnLateFrame
-//    8. drawing: the window is cleared, draw stages run, the window is presented
+//    8. drawing: layout stages (the UI's layout); then, when the picture may have changed, the window
+//       is cleared, draw stages run and the window is presented. Without a window the draw stages
+//       run every frame. With one, a frame draws when something asked for it (RequestRedraw: every
+//       change the UI draws, input and window events) or the scene's shape changed; otherwise the
+//       window keeps the last picture
 //    9. end-of-frame routines
 //   10. deferred destructions, then a pending scene load
 // Hooks walk the behaviours in creation order. Frame() called from inside a frame or a hook
@@ -48,7 +52,7 @@ public:
         CLEANUP
     };
     // Where other engine modules hook into the frame.
-    enum class FrameStage { ANIMATION, DRAW, INPUT };
+    enum class FrameStage { ANIMATION, DRAW, INPUT, LAYOUT };
     using StageId = uint64_t;
 
     struct Options {
@@ -60,7 +64,9 @@ public:
         bool manualClock = false;
         double manualStep = ManualClock::DEFAULT_STEP;
         int64_t manualEpochMillis = ManualClock::DEFAULT_EPOCH_MILLIS;
-        // Pacing on the real clock; 0 runs flat out.
+        // Pacing on the real clock when the display's refresh rate is not known; 0 runs flat out.
+        // With a window the loop runs at most at the display's rate (presenting with vsync where
+        // the driver has it).
         double targetFrameRate = 60.0;
         // The window's shape: it opens as large as the display's usable area allows.
         int windowWidth = 540;
@@ -82,6 +88,8 @@ public:
     static Phase CurrentPhase();
     // Frames run since the start (or the last reset).
     static int64_t FrameCount();
+    // Frames whose draw stages ran (every frame without a window).
+    static int64_t DrawnFrameCount();
 
     // OnAppQuit to every behaviour at once (only the first time), then the loop stops after the
     // current frame.
@@ -100,6 +108,11 @@ public:
     // Null when headless.
     static Window* GetWindow();
 
+    // Something the window shows changed: the next drawing phase draws. The UI calls it for every
+    // change it draws (rectangles, graphics, texts, the scene's shape); platform events call it for a
+    // window that must be painted again.
+    static void RequestRedraw() { s_redrawRequested = true; }
+
     // OnAppQuit (when not sent yet), destroys every object with its hooks, drops routines, calls,
     // queued work and the window.
     static void Shutdown();
@@ -108,6 +121,9 @@ public:
     // clock. Throws std::logic_error inside a frame or a hook.
     static void ResetForTests(double step = ManualClock::DEFAULT_STEP,
                               int64_t epochMillis = ManualClock::DEFAULT_EPOCH_MILLIS);
+
+private:
+    static inline bool s_redrawRequested = true;
 };
 
 } // namespace Engine

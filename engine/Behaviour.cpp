@@ -45,6 +45,10 @@ void Behaviour::SetEnabled(bool enabled) {
         return;
     }
     m_enabled = enabled;
+    if (GetGameObject() != nullptr) {
+        // A component turned on or off counts as a change of its object (layouts and drawing look).
+        GameObject::NoteChildrenChanged(GetGameObject()->m_parent);
+    }
     if (GetGameObject() != nullptr && !IsBeingDestroyed()) {
         DispatchScope scope;
         Reconcile();

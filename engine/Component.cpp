@@ -16,4 +16,14 @@ void Component::DestroyNow() {
     Bury(m_gameObject->DetachComponent(this));
 }
 
+namespace Detail {
+
+uint32_t NextComponentTypeId() {
+    // 0 stays "none".
+    static std::atomic<uint32_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace Detail
+
 } // namespace Engine

@@ -33,6 +33,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     } else {
         SceneManager::AdoptRoot(std::move(owned), true);
     }
+    NoteChildrenChanged(object->m_parent);
     object->UpdateHierarchyFlags();
     return object;
 }
@@ -42,6 +43,7 @@ void GameObject::SetActive(bool active) {
         return;
     }
     m_activeSelf = active;
+    NoteChildrenChanged(m_parent);
     DispatchScope scope;
     RefreshActivation();
 }
@@ -118,6 +120,9 @@ void GameObject::SetSiblingIndex(std::size_t index) {
                     list.begin() + static_cast<std::ptrdiff_t>(from),
                     list.begin() + static_cast<std::ptrdiff_t>(from) + 1);
     }
+    if (from != to) {
+        NoteChildrenChanged(m_parent);
+    }
 }
 
 void GameObject::SetAsLastSibling() {
@@ -147,7 +152,8 @@ bool GameObject::AttachComponent(std::unique_ptr<Component> owned) {
     Component* component = owned.get();
     component->m_gameObject = this;
     m_components.push_back(std::move(owned));
-    if (auto* behaviour = dynamic_cast<Behaviour*>(component)) {
+    NoteChildrenChanged(m_parent);
+    if (auto* behaviour = ComponentCast<Behaviour>(component)) {
         BehaviourRegistry::Add(behaviour);
         behaviour->Reconcile();
     }
@@ -159,6 +165,7 @@ std::unique_ptr<Component> GameObject::DetachComponent(Component* component) {
         if (it->get() == component) {
             std::unique_ptr<Component> owned = std::move(*it);
             m_components.erase(it);
+            NoteChildrenChanged(m_parent);
             return owned;
         }
     }
@@ -169,12 +176,20 @@ std::vector<std::unique_ptr<GameObject>>& GameObject::SiblingList() {
     return m_parent != nullptr ? m_parent->m_children : SceneManager::Roots();
 }
 
+void GameObject::NoteChildrenChanged(GameObject* parent) {
+    ++s_hierarchyVersion;
+    if (parent != nullptr) {
+        parent->m_childrenVersion = s_hierarchyVersion;
+    }
+}
+
 std::unique_ptr<GameObject> GameObject::Detach() {
     auto& list = SiblingList();
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == this) {
             std::unique_ptr<GameObject> owned = std::move(*it);
             list.erase(it);
+            NoteChildrenChanged(m_parent);
             m_parent = nullptr;
             return owned;
         }
@@ -194,6 +209,7 @@ void GameObject::MoveTo(GameObject* parent, bool respectHold) {
     } else {
         SceneManager::AdoptRoot(std::move(owned), respectHold);
     }
+    NoteChildrenChanged(m_parent);
     RefreshActivation();
     // As in RefreshActivation, whatever the hooks destroy keeps its memory until the scope closes.
     for (Behaviour* behaviour : moved) {
@@ -234,7 +250,7 @@ void GameObject::CollectObjects(std::vector<GameObject*>& out) {
 
 void GameObject::CollectBehaviours(std::vector<Behaviour*>& out) {
     for (const auto& component : m_components) {
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) {
+        if (auto* behaviour = ComponentCast<Behaviour>(component.get())) {
             out.push_back(behaviour);
         }
     }

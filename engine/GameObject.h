@@ -4,6 +4,7 @@
 #include "engine/Object.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +72,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* component = owned.get();
+        static_cast<Component*>(component)->m_typeId = Detail::ComponentTypeId<T>();
         return AttachComponent(std::move(owned)) ? component : nullptr;
     }
 
@@ -78,7 +80,10 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& component : m_components) {
-            if (T* match = dynamic_cast<T*>(component.get()); match != nullptr && !component->IsDestroyed()) {
+            if (component->IsDestroyed()) {
+                continue;
+            }
+            if (T* match = ComponentCast<T>(component.get())) {
                 return match;
             }
         }
@@ -88,7 +93,10 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& component : m_components) {
-            if (T* match = dynamic_cast<T*>(component.get()); match != nullptr && !component->IsDestroyed()) {
+            if (component->IsDestroyed()) {
+                continue;
+            }
+            if (T* match = ComponentCast<T>(component.get())) {
                 found.push_back(match);
             }
         }
@@ -123,6 +131,14 @@ public:
     std::size_t ComponentCount() const { return m_components.size(); }
     Component* GetComponentAt(std::size_t index) const;
 
+    // What code that arranges an object's children (a layout) watches instead of being told: changes
+    // whenever a child is added, removed or reordered, changes its own active flag, or gains, loses,
+    // enables or disables a component. Never 0.
+    uint64_t GetChildrenVersion() const { return m_childrenVersion; }
+    // Changes with any change of the scene's shape: objects created, moved, reordered, activated or
+    // deactivated, destroyed; components added, removed, enabled or disabled.
+    static uint64_t HierarchyVersion() { return s_hierarchyVersion; }
+
 private:
     friend class Component;
     friend class Behaviour;
@@ -145,12 +161,17 @@ private:
     void CollectObjects(std::vector<GameObject*>& out);
     void CollectBehaviours(std::vector<Behaviour*>& out);
     std::vector<std::unique_ptr<GameObject>>& SiblingList();
+    // The children of parent (the scene's roots when null) changed.
+    static void NoteChildrenChanged(GameObject* parent);
+
+    static inline uint64_t s_hierarchyVersion = 1;
 
     std::string m_name;
     std::string m_tag = UNTAGGED;
     GameObject* m_parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
+    uint64_t m_childrenVersion = 1;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;
     bool m_kept = false;

@@ -202,6 +202,9 @@ void Window::PumpEvents() {
     Screen::SetSize(GetWidth(), GetHeight());
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        // Input may change what is shown, and a window exposed, resized or restored (or a renderer
+        // that lost its textures) must be painted again.
+        Application::RequestRedraw();
         switch (event.type) {
         case SDL_QUIT:
             Application::Quit();
@@ -354,6 +357,15 @@ int Window::GetWidth() const {
     int height = 0;
     SDL_GetRendererOutputSize(m_renderer->Native(), &width, &height);
     return width;
+}
+
+double Window::GetRefreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(m_window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
+        return 0.0;
+    }
+    return static_cast<double>(mode.refresh_rate);
 }
 
 int Window::GetHeight() const {

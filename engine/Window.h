@@ -58,6 +58,8 @@ public:
     // Drawable size in pixels.
     int GetWidth() const;
     int GetHeight() const;
+    // The refresh rate of the display the window is on, in Hz; 0 when the display does not say.
+    double GetRefreshRate() const;
 
 private:
     Window(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer);

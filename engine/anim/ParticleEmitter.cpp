@@ -75,6 +75,8 @@ void ParticleEmitter::Emit(int count) {
 }
 
 void ParticleEmitter::Spawn() {
+    // Dots drawn move without a setter: the frame is drawn again.
+    SetVerticesDirty();
     Particle particle;
     particle.lifetime = m_random.Range(m_lifetimeMin, m_lifetimeMax);
     const float angle = (m_angle + m_random.Range(-0.5f, 0.5f) * m_spread) * DEGREES_TO_RADIANS;
@@ -92,6 +94,9 @@ void ParticleEmitter::AdvanceAnimation() {
 void ParticleEmitter::Simulate(float deltaTime) {
     if (!(deltaTime > 0.0f)) {
         return;
+    }
+    if (!m_particles.empty()) {
+        SetVerticesDirty();
     }
     for (std::size_t i = 0; i < m_particles.size();) {
         Particle& p = m_particles[i];

@@ -53,7 +53,10 @@ public:
     bool IsPlaying() const { return m_playing; }
     // Born now, as many as there is room for.
     void Emit(int count);
-    void Clear() { m_particles.clear(); }
+    void Clear() {
+        m_particles.clear();
+        SetVerticesDirty();
+    }
 
     // Moves everything on by deltaTime seconds (the stage does this every frame).
     void Simulate(float deltaTime);

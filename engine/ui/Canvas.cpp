@@ -24,8 +24,23 @@ Canvas* ParentCanvas(const GameObject* object) {
 } // namespace
 
 void Canvas::SetReferenceResolution(Vector2 size) {
-    if (size.x > 0.0f && size.y > 0.0f) {
+    if (size.x > 0.0f && size.y > 0.0f && !(m_referenceResolution == size)) {
         m_referenceResolution = size;
+        UISystem::CanvasChanged();
+    }
+}
+
+void Canvas::SetSortingOrder(int order) {
+    if (m_sortingOrder != order) {
+        m_sortingOrder = order;
+        UISystem::CanvasChanged();
+    }
+}
+
+void Canvas::SetOverrideSorting(bool value) {
+    if (m_overrideSorting != value) {
+        m_overrideSorting = value;
+        UISystem::CanvasChanged();
     }
 }
 
@@ -99,6 +114,14 @@ void Canvas::OnCreated() {
     if (IsRootCanvas()) {
         FitToScreen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     }
+}
+
+void Canvas::OnEnabled() {
+    UISystem::AddCanvas(this);
+}
+
+void Canvas::OnDisabled() {
+    UISystem::RemoveCanvas(this);
 }
 
 } // namespace Engine

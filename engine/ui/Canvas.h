@@ -25,9 +25,9 @@ public:
     // Non-positive sizes are refused.
     void SetReferenceResolution(Vector2 size);
     int GetSortingOrder() const { return m_sortingOrder; }
-    void SetSortingOrder(int order) { m_sortingOrder = order; }
+    void SetSortingOrder(int order);
     bool GetOverrideSorting() const { return m_overrideSorting; }
-    void SetOverrideSorting(bool value) { m_overrideSorting = value; }
+    void SetOverrideSorting(bool value);
 
     // No canvas above this one. A disabled canvas hides everything below it, nested canvases too.
     bool IsRootCanvas() const;
@@ -47,6 +47,8 @@ public:
 
 protected:
     void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     Vector2 m_referenceResolution = {REFERENCE_WIDTH, REFERENCE_HEIGHT};

@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ void ForEachGroup(const GameObject* object, F&& visit) {
         const std::size_t count = o->ComponentCount();
         bool stop = false;
         for (std::size_t i = 0; i < count; ++i) {
-            const auto* group = dynamic_cast<const CanvasGroup*>(o->GetComponentAt(i));
+            const auto* group = ComponentCast<CanvasGroup>(o->GetComponentAt(i));
             if (group == nullptr || group->IsDestroyed() || !group->IsEnabled()) {
                 continue;
             }
@@ -33,9 +34,20 @@ void ForEachGroup(const GameObject* object, F&& visit) {
 } // namespace
 
 void CanvasGroup::SetAlpha(float alpha) {
+    const float old = m_alpha;
     m_alpha = std::clamp(alpha, 0.0f, 1.0f);
     if (!(m_alpha == m_alpha)) { // NaN
         m_alpha = 0.0f;
+    }
+    if (m_alpha != old) {
+        Application::RequestRedraw();
+    }
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool value) {
+    if (m_ignoreParentGroups != value) {
+        m_ignoreParentGroups = value;
+        Application::RequestRedraw();
     }
 }
 

@@ -20,7 +20,7 @@ public:
     bool GetBlocksRaycasts() const { return m_blocksRaycasts; }
     void SetBlocksRaycasts(bool value) { m_blocksRaycasts = value; }
     bool GetIgnoreParentGroups() const { return m_ignoreParentGroups; }
-    void SetIgnoreParentGroups(bool value) { m_ignoreParentGroups = value; }
+    void SetIgnoreParentGroups(bool value);
 
     // The combined alpha of the groups on object and above it.
     static float AlphaAt(const GameObject* object);

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 
 namespace Engine {
 
@@ -22,8 +23,30 @@ void ContentSizeFitter::Fit() {
     }
 }
 
+void ContentSizeFitter::SetHorizontalFit(FitMode mode) {
+    m_horizontalFit = mode;
+    if (RectTransform* rect = GetComponent<RectTransform>()) {
+        rect->SetLayoutDirty();
+    }
+}
+
+void ContentSizeFitter::SetVerticalFit(FitMode mode) {
+    m_verticalFit = mode;
+    if (RectTransform* rect = GetComponent<RectTransform>()) {
+        rect->SetLayoutDirty();
+    }
+}
+
 void ContentSizeFitter::OnCreated() {
     RectTransform::Of(GetGameObject());
+}
+
+void ContentSizeFitter::OnEnabled() {
+    UISystem::AddLayoutDriver(GetGameObject());
+}
+
+void ContentSizeFitter::OnDisabled() {
+    UISystem::RemoveLayoutDriver(GetGameObject());
 }
 
 } // namespace Engine

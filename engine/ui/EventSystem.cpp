@@ -29,11 +29,11 @@ EventState& State() {
 }
 
 bool TakesEvent(Component* component, PointerEventType type, PointerEventHandler*& handler) {
-    handler = dynamic_cast<PointerEventHandler*>(component);
-    if (handler == nullptr || component->IsDestroyed() || !handler->HandlesPointerEvent(type)) {
+    handler = component->IsDestroyed() ? nullptr : ComponentCast<PointerEventHandler>(component);
+    if (handler == nullptr || !handler->HandlesPointerEvent(type)) {
         return false;
     }
-    const auto* behaviour = dynamic_cast<const Behaviour*>(component);
+    const auto* behaviour = ComponentCast<Behaviour>(component);
     return behaviour == nullptr || behaviour->IsActiveAndEnabled();
 }
 
@@ -222,6 +222,8 @@ void EventSystem::Process() {
     if (events.empty()) {
         return;
     }
+    // Hits read the layout: one changed since the last frame's pass (a scene loaded at the end of
+    // it) is laid out first. Nothing changed makes this a no-op.
     UISystem::UpdateLayout();
     EventState& s = State();
     for (const Pointer::Event& event : events) {

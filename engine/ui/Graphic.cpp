@@ -1,5 +1,6 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -26,6 +27,15 @@ void Graphic::SetTint(const ColorF& tint) {
         m_tint = tint;
         SetVerticesDirty();
     }
+}
+
+void Graphic::SetVerticesDirty() {
+    m_verticesDirty = true;
+    Application::RequestRedraw();
+}
+
+void Graphic::SetMaterialDirty() {
+    Application::RequestRedraw();
 }
 
 RectTransform* Graphic::GetRectTransform() const {

@@ -51,8 +51,9 @@ public:
     virtual void Draw(const UIDrawContext& context);
 
     // Marks what the graphic draws as changed (a text is laid out again before its next draw).
-    virtual void SetVerticesDirty() { m_verticesDirty = true; }
-    virtual void SetMaterialDirty() {}
+    // Either asks for the frame to be drawn again.
+    virtual void SetVerticesDirty();
+    virtual void SetMaterialDirty();
     void SetAllDirty() {
         SetVerticesDirty();
         SetMaterialDirty();

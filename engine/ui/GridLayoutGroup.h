@@ -12,14 +12,26 @@ public:
     enum class Constraint { FLEXIBLE, FIXED_COLUMN_COUNT, FIXED_ROW_COUNT };
 
     Vector2 GetCellSize() const { return m_cellSize; }
-    void SetCellSize(Vector2 size) { m_cellSize = size; }
+    void SetCellSize(Vector2 size) {
+        m_cellSize = size;
+        SetLayoutDirty();
+    }
     Vector2 GetSpacing() const { return m_spacing; }
-    void SetSpacing(Vector2 spacing) { m_spacing = spacing; }
+    void SetSpacing(Vector2 spacing) {
+        m_spacing = spacing;
+        SetLayoutDirty();
+    }
     Constraint GetConstraint() const { return m_constraint; }
-    void SetConstraint(Constraint constraint) { m_constraint = constraint; }
+    void SetConstraint(Constraint constraint) {
+        m_constraint = constraint;
+        SetLayoutDirty();
+    }
     int GetConstraintCount() const { return m_constraintCount; }
     // At least 1.
-    void SetConstraintCount(int count) { m_constraintCount = count < 1 ? 1 : count; }
+    void SetConstraintCount(int count) {
+        m_constraintCount = count < 1 ? 1 : count;
+        SetLayoutDirty();
+    }
 
     void ApplyLayout() override;
     Vector2 GetPreferredSize() const override;

@@ -11,15 +11,15 @@ namespace Engine {
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
     float GetSpacing() const { return m_spacing; }
-    void SetSpacing(float spacing) { m_spacing = spacing; }
+    void SetSpacing(float spacing) { Set(m_spacing, spacing); }
     bool GetChildControlWidth() const { return m_childControlWidth; }
-    void SetChildControlWidth(bool value) { m_childControlWidth = value; }
+    void SetChildControlWidth(bool value) { Set(m_childControlWidth, value); }
     bool GetChildControlHeight() const { return m_childControlHeight; }
-    void SetChildControlHeight(bool value) { m_childControlHeight = value; }
+    void SetChildControlHeight(bool value) { Set(m_childControlHeight, value); }
     bool GetChildForceExpandWidth() const { return m_childForceExpandWidth; }
-    void SetChildForceExpandWidth(bool value) { m_childForceExpandWidth = value; }
+    void SetChildForceExpandWidth(bool value) { Set(m_childForceExpandWidth, value); }
     bool GetChildForceExpandHeight() const { return m_childForceExpandHeight; }
-    void SetChildForceExpandHeight(bool value) { m_childForceExpandHeight = value; }
+    void SetChildForceExpandHeight(bool value) { Set(m_childForceExpandHeight, value); }
 
     void ApplyLayout() override;
     Vector2 GetPreferredSize() const override;
@@ -28,6 +28,12 @@ protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : m_vertical(vertical) {}
 
 private:
+    template <class V>
+    void Set(V& field, V value) {
+        field = value;
+        SetLayoutDirty();
+    }
+
     bool m_vertical;
     float m_spacing = 0.0f;
     bool m_childControlWidth = false;

@@ -21,18 +21,44 @@ void Image::SetSprite(std::shared_ptr<Sprite> sprite) {
     SetVerticesDirty();
 }
 
+void Image::SetPreserveAspect(bool value) {
+    if (m_preserveAspect != value) {
+        m_preserveAspect = value;
+        SetVerticesDirty();
+    }
+}
+
+void Image::SetCornerRadius(float radius) {
+    radius = radius > 0.0f ? radius : 0.0f;
+    if (m_cornerRadius != radius) {
+        m_cornerRadius = radius;
+        SetVerticesDirty();
+    }
+}
+
 void Image::SetOutline(float thickness, const ColorF& color) {
-    m_outlineThickness = thickness > 0.0f ? thickness : 0.0f;
-    m_outlineColor = color;
+    thickness = thickness > 0.0f ? thickness : 0.0f;
+    if (m_outlineThickness != thickness || !(m_outlineColor == color)) {
+        m_outlineThickness = thickness;
+        m_outlineColor = color;
+        SetVerticesDirty();
+    }
 }
 
 void Image::SetShadow(const ColorF& color, Vector2 offset) {
-    m_shadowColor = color;
-    m_shadowOffset = offset;
+    if (!(m_shadowColor == color) || !(m_shadowOffset == offset)) {
+        m_shadowColor = color;
+        m_shadowOffset = offset;
+        SetVerticesDirty();
+    }
 }
 
 void Image::SetFillAmount(float amount) {
-    m_fillAmount = amount > 0.0f ? std::min(amount, 1.0f) : 0.0f;
+    amount = amount > 0.0f ? std::min(amount, 1.0f) : 0.0f;
+    if (m_fillAmount != amount) {
+        m_fillAmount = amount;
+        SetVerticesDirty();
+    }
 }
 
 void Image::Draw(const UIDrawContext& context) {

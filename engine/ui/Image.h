@@ -21,10 +21,10 @@ public:
     void SetSprite(std::shared_ptr<Sprite> sprite);
     // Keeps the sprite's aspect inside the rectangle, centred.
     bool GetPreserveAspect() const { return m_preserveAspect; }
-    void SetPreserveAspect(bool value) { m_preserveAspect = value; }
+    void SetPreserveAspect(bool value);
 
     float GetCornerRadius() const { return m_cornerRadius; }
-    void SetCornerRadius(float radius) { m_cornerRadius = radius > 0.0f ? radius : 0.0f; }
+    void SetCornerRadius(float radius);
     float GetOutlineThickness() const { return m_outlineThickness; }
     const ColorF& GetOutlineColor() const { return m_outlineColor; }
     // Thickness in reference pixels, inside the rectangle; 0 draws none.

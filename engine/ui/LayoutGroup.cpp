@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 
 namespace Engine {
 
@@ -12,6 +13,20 @@ RectTransform* LayoutGroup::GetRectTransform() const {
 
 void LayoutGroup::OnCreated() {
     RectTransform::Of(GetGameObject());
+}
+
+void LayoutGroup::OnEnabled() {
+    UISystem::AddLayoutDriver(GetGameObject());
+}
+
+void LayoutGroup::OnDisabled() {
+    UISystem::RemoveLayoutDriver(GetGameObject());
+}
+
+void LayoutGroup::SetLayoutDirty() const {
+    if (RectTransform* rect = GetGameObject() != nullptr ? GetRectTransform() : nullptr) {
+        rect->SetLayoutDirty();
+    }
 }
 
 bool LayoutGroup::TakesPart(const RectTransform* child) {

@@ -13,7 +13,8 @@ class RectTransform;
 // active, has a RectTransform and no LayoutElement that ignores layout. A placed child is anchored
 // to the group's upper-left corner; positions run right and down from there inside the padding.
 // Runs in the UI's layout pass (UISystem::UpdateLayout), parents before children, so a group inside
-// a group lays out in the size the outer one gave it.
+// a group lays out in the size the outer one gave it; the pass lays a group out again only when its
+// size, its settings, its children or their placement changed.
 class LayoutGroup : public Behaviour {
 public:
     struct Padding {
@@ -36,10 +37,16 @@ public:
     };
 
     const Padding& GetPadding() const { return m_padding; }
-    void SetPadding(const Padding& padding) { m_padding = padding; }
-    void SetPadding(float all) { m_padding = {all, all, all, all}; }
+    void SetPadding(const Padding& padding) {
+        m_padding = padding;
+        SetLayoutDirty();
+    }
+    void SetPadding(float all) { SetPadding(Padding{all, all, all, all}); }
     Alignment GetChildAlignment() const { return m_childAlignment; }
-    void SetChildAlignment(Alignment alignment) { m_childAlignment = alignment; }
+    void SetChildAlignment(Alignment alignment) {
+        m_childAlignment = alignment;
+        SetLayoutDirty();
+    }
 
     // Places the children now.
     virtual void ApplyLayout() = 0;
@@ -52,6 +59,11 @@ protected:
     LayoutGroup() = default;
 
     void OnCreated() override;
+    // Joins and leaves the layout pass; final so that no group can miss it.
+    void OnEnabled() final;
+    void OnDisabled() final;
+    // A setting changed: the pass lays the group out again.
+    void SetLayoutDirty() const;
 
     // The children taking part, in order.
     std::size_t ChildCount() const;

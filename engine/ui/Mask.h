@@ -11,7 +11,7 @@ class Mask final : public Behaviour {
 public:
     // Whether the graphic on the mask's own object is drawn (it still takes hits either way).
     bool GetShowMaskGraphic() const { return m_showMaskGraphic; }
-    void SetShowMaskGraphic(bool value) { m_showMaskGraphic = value; }
+    void SetShowMaskGraphic(bool value);
 
 protected:
     void OnCreated() override;

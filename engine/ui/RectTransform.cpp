@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 
 #include <algorithm>
@@ -30,34 +31,52 @@ RectTransform* RectTransform::Of(GameObject* object) {
 }
 
 void RectTransform::SetAnchorMin(Vector2 value) {
+    if (m_anchorMin == value) {
+        return;
+    }
     m_anchorMin = value;
-    MarkDirty();
+    MarkPlacementDirty();
 }
 
 void RectTransform::SetAnchorMax(Vector2 value) {
+    if (m_anchorMax == value) {
+        return;
+    }
     m_anchorMax = value;
-    MarkDirty();
+    MarkPlacementDirty();
 }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    if (m_anchorMin == min && m_anchorMax == max) {
+        return;
+    }
     m_anchorMin = min;
     m_anchorMax = max;
-    MarkDirty();
+    MarkPlacementDirty();
 }
 
 void RectTransform::SetPivot(Vector2 value) {
+    if (m_pivot == value) {
+        return;
+    }
     m_pivot = value;
-    MarkDirty();
+    MarkPlacementDirty();
 }
 
 void RectTransform::SetSizeDelta(Vector2 value) {
+    if (m_sizeDelta == value) {
+        return;
+    }
     m_sizeDelta = value;
-    MarkDirty();
+    MarkPlacementDirty();
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 value) {
+    if (m_anchoredPosition == value) {
+        return;
+    }
     m_anchoredPosition = value;
-    MarkDirty();
+    MarkPlacementDirty();
 }
 
 Vector2 RectTransform::GetOffsetMin() const {
@@ -72,14 +91,14 @@ void RectTransform::SetOffsetMin(Vector2 value) {
     const Vector2 max = GetOffsetMax();
     m_sizeDelta = max - value;
     m_anchoredPosition = value + Vector2::Scale(m_sizeDelta, m_pivot);
-    MarkDirty();
+    MarkPlacementDirty();
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
     const Vector2 min = GetOffsetMin();
     m_sizeDelta = value - min;
     m_anchoredPosition = min + Vector2::Scale(m_sizeDelta, m_pivot);
-    MarkDirty();
+    MarkPlacementDirty();
 }
 
 void RectTransform::Stretch() {
@@ -87,7 +106,7 @@ void RectTransform::Stretch() {
     m_anchorMax = Vector2::One();
     m_sizeDelta = Vector2::Zero();
     m_anchoredPosition = Vector2::Zero();
-    MarkDirty();
+    MarkPlacementDirty();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -97,15 +116,21 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     } else {
         m_sizeDelta.y = size - parent.h * (m_anchorMax.y - m_anchorMin.y);
     }
-    MarkDirty();
+    MarkPlacementDirty();
 }
 
 void RectTransform::SetLocalScale(Vector2 value) {
+    if (m_localScale == value) {
+        return;
+    }
     m_localScale = value;
     MarkDirty();
 }
 
 void RectTransform::SetLocalRotation(float degrees) {
+    if (m_localRotation == degrees) {
+        return;
+    }
     m_localRotation = degrees;
     MarkDirty();
 }
@@ -117,7 +142,7 @@ Vector2 RectTransform::GetLocalPosition() const {
 
 void RectTransform::SetLocalPosition(Vector2 value) {
     m_anchoredPosition = value - AnchorReference(ParentRect());
-    MarkDirty();
+    MarkPlacementDirty();
 }
 
 Vector2 RectTransform::GetPosition() const {
@@ -210,6 +235,30 @@ void RectTransform::SetRootFrame(const Matrix2D& frame) {
     if (!(m_rootFrame == frame)) {
         m_rootFrame = frame;
         MarkDirty();
+    }
+}
+
+void RectTransform::SetLayoutDirty() {
+    m_layoutDirty = true;
+    ++s_layoutEpoch;
+}
+
+void RectTransform::MarkDirty() {
+    m_dirty = true;
+    Application::RequestRedraw();
+    // A root canvas's rectangle is the pass's to place (Canvas::FitToScreen): the pass looks again.
+    if (GetParentRect() == nullptr) {
+        ++s_layoutEpoch;
+    }
+}
+
+void RectTransform::MarkPlacementDirty() {
+    m_dirty = true;
+    Application::RequestRedraw();
+    ++s_layoutEpoch;
+    // A layout group above places this rectangle and reads its size: it looks again.
+    if (RectTransform* parent = GetParentRect()) {
+        parent->m_layoutDirty = true;
     }
 }
 

@@ -102,8 +102,22 @@ public:
     // Changes whenever the world placement of this rectangle changes; never 0.
     uint64_t GetVersion() const;
 
+    // For the layout pass (UISystem): an input of the layout group or size fitter on this object
+    // changed. Set when a child's placement changes and by the layout components' settings; the pass
+    // clears it once the object is laid out.
+    bool IsLayoutDirty() const { return m_layoutDirty; }
+    void SetLayoutDirty();
+    void ClearLayoutDirty() { m_layoutDirty = false; }
+    // Changes whenever any rectangle's anchors, pivot, size or position changes or any object is
+    // marked for layout: while it stands still, no layout can have changed.
+    static uint64_t LayoutEpoch() { return s_layoutEpoch; }
+
 private:
-    void MarkDirty() { m_dirty = true; }
+    // The world placement changed (scale, rotation, root frame): drawn again; laid out again only
+    // for a root, whose rectangle its canvas keeps.
+    void MarkDirty();
+    // Anchors, pivot, size or position changed: the layout above looks at it again.
+    void MarkPlacementDirty();
     void EnsureUpdated() const;
     // The parent's rectangle in the parent's own space (a zero rectangle at the origin for a root).
     Rect ParentRect() const;
@@ -121,6 +135,9 @@ private:
 
     // The parent's rectangle as last found; trusted only while alive and still on the parent object.
     mutable Ref<RectTransform> m_parentRect;
+    bool m_layoutDirty = true;
+    static inline uint64_t s_layoutEpoch = 1;
+
     // Cached world state.
     mutable bool m_dirty = true;
     mutable uint64_t m_version = 0;

@@ -1,5 +1,7 @@
 #include "engine/ui/Screen.h"
 
+#include "engine/Application.h"
+
 #include <cmath>
 
 namespace Engine {
@@ -29,7 +31,8 @@ int Screen::Height() {
 }
 
 void Screen::SetSize(int width, int height) {
-    if (width > 0 && height > 0) {
+    if (width > 0 && height > 0 && (width != State().width || height != State().height)) {
+        Application::RequestRedraw();
         State().width = width;
         State().height = height;
     }

@@ -1,5 +1,6 @@
 #include "engine/ui/Sprite.h"
 
+#include "engine/Application.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -27,6 +28,11 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture) {
     std::shared_ptr<Sprite> sprite(new Sprite());
     sprite->m_texture = std::move(texture);
     return sprite;
+}
+
+void Sprite::SetRect(const Rect& rect) {
+    m_rect = rect;
+    Application::RequestRedraw();
 }
 
 int Sprite::Width() const {

@@ -25,7 +25,8 @@ public:
     int Height() const;
     // The part shown, in pixels from the top-left; empty means all of it.
     const Rect& GetRect() const { return m_rect; }
-    void SetRect(const Rect& rect) { m_rect = rect; }
+    // Asks for the frame to be drawn again.
+    void SetRect(const Rect& rect);
 
     // The texture for renderer, made from the pixels when needed; null when it has neither.
     std::shared_ptr<Texture> TextureFor(Renderer& renderer) const;

@@ -69,8 +69,11 @@ void Text::SetRightToLeft(bool rightToLeft) {
 }
 
 void Text::SetShadow(const ColorF& color, Vector2 offset) {
-    m_shadowColor = color;
-    m_shadowOffset = offset;
+    if (!(m_shadowColor == color) || !(m_shadowOffset == offset)) {
+        m_shadowColor = color;
+        m_shadowOffset = offset;
+        Graphic::SetMaterialDirty();
+    }
 }
 
 void Text::SetVerticesDirty() {

@@ -10,6 +10,7 @@
 namespace Engine {
 
 class Canvas;
+class GameObject;
 class Graphic;
 class Renderer;
 
@@ -20,10 +21,15 @@ class Renderer;
 // parents before children and siblings in order. Hits go to the last graphic that would be drawn
 // under the point: the top-most one.
 //
+// Layout is incremental: canvases and objects with layout groups or size fitters are known from
+// their own enabling, and a pass lays out only the objects whose inputs changed (their rectangle's
+// size, a layout setting, their children, a child's placement or layout element); with nothing
+// changed since the last pass, a pass does nothing.
+//
 // Frame stages (installed when a canvas is created): the pointer's events are dispatched in the
-// input phase (see EventSystem); in the draw phase the UI is drawn into the window, or, headless,
-// into the offscreen renderer when one is set, else only laid out. Walks reuse their buffers, so
-// steady frames allocate nothing here.
+// input phase (see EventSystem); in the drawing phase the UI is laid out, then drawn into the window
+// (when the application draws the frame), or, headless, into the offscreen renderer when one is set.
+// Walks reuse their buffers, so steady frames allocate nothing here.
 class UISystem {
 public:
     using OverlayId = uint64_t;
@@ -58,6 +64,18 @@ public:
     static void Install();
     // Removes the stages and the offscreen renderer, drops overlays and buffers' contents.
     static void Reset();
+
+    // Off, every pass walks every canvas and lays out every group and fitter, as a layout without
+    // change tracking would: the reference that tests hold the incremental pass to. On by default.
+    static void SetIncrementalLayout(bool incremental);
+
+    // For the layout components: an object's layout group or size fitter turned on or off.
+    static void AddLayoutDriver(GameObject* object);
+    static void RemoveLayoutDriver(GameObject* object);
+    // For canvases: one turned on or off, or its sorting changed.
+    static void AddCanvas(Canvas* canvas);
+    static void RemoveCanvas(Canvas* canvas);
+    static void CanvasChanged();
 };
 
 } // namespace Engine

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <typeinfo>
+#include <vector>
 
 using namespace Engine;
 using Lines = std::vector<std::string>;
@@ -248,6 +250,65 @@ TEST_F(Objects, GetComponentMatchesSubclasses) {
     child->SetActive(false);
     EXPECT_EQ(object->GetComponentInChildren<Recorder>(), nullptr);
     EXPECT_EQ(object->GetComponentInChildren<Recorder>(true), special);
+}
+
+// Interfaces that sit after the behaviour in a component, so a cast to one moves the pointer.
+struct Counted {
+    virtual ~Counted() = default;
+    int count = 7;
+};
+struct Shared {
+    virtual ~Shared() = default;
+    int shared = 3;
+};
+struct Left : virtual Shared {};
+struct Right : virtual Shared {};
+struct Tag {
+    virtual ~Tag() = default;
+};
+struct TagA : Tag {};
+struct TagB : Tag {};
+class Multi : public Behaviour, public Counted, public Left, public Right {};
+// Two Tag parts: the cast to Tag is ambiguous and finds none.
+class Twice : public Behaviour, public TagA, public TagB {};
+class Plain : public Behaviour {};
+
+template <class T>
+void ExpectCastsAsDynamicCast(Component* component) {
+    EXPECT_EQ(ComponentCast<T>(component), dynamic_cast<T*>(component)) << typeid(T).name();
+    const Component* constant = component;
+    EXPECT_EQ(ComponentCast<T>(constant), dynamic_cast<const T*>(constant)) << typeid(T).name();
+}
+
+TEST_F(Objects, ComponentCastsFindWhatDynamicCastFindsForEveryInstanceOfAClass) {
+    GameObject* object = GameObject::Create("Object");
+    // Twice each: the first cast of a class learns it, the second uses what was learnt.
+    for (int round = 0; round < 2; ++round) {
+        for (Component* component :
+             std::vector<Component*>{object->AddComponent<Multi>(), object->AddComponent<Twice>(),
+                                     object->AddComponent<Plain>()}) {
+            EXPECT_NE(component->GetTypeId(), 0u);
+            ExpectCastsAsDynamicCast<Counted>(component);
+            ExpectCastsAsDynamicCast<Shared>(component);
+            ExpectCastsAsDynamicCast<Left>(component);
+            ExpectCastsAsDynamicCast<Right>(component);
+            ExpectCastsAsDynamicCast<Tag>(component);
+            ExpectCastsAsDynamicCast<TagB>(component);
+            ExpectCastsAsDynamicCast<Multi>(component);
+            ExpectCastsAsDynamicCast<Plain>(component);
+            ExpectCastsAsDynamicCast<Behaviour>(component);
+            ExpectCastsAsDynamicCast<Component>(component);
+            ExpectCastsAsDynamicCast<Object>(component);
+        }
+    }
+    EXPECT_EQ(object->GetComponents<Counted>().size(), 2u);
+    EXPECT_EQ(object->GetComponent<Counted>()->count, 7);
+    EXPECT_EQ(object->GetComponent<Shared>()->shared, 3);
+    EXPECT_EQ(object->GetComponent<Tag>(), nullptr);
+    EXPECT_EQ(object->GetComponent<TagB>(), static_cast<TagB*>(object->GetComponent<Twice>()));
+    EXPECT_EQ(object->GetComponent<Multi>()->GetTypeId(), object->GetComponents<Multi>()[1]->GetTypeId());
+    EXPECT_NE(object->GetComponent<Multi>()->GetTypeId(), object->GetComponent<Plain>()->GetTypeId());
+    EXPECT_EQ(ComponentCast<Counted>(static_cast<Component*>(nullptr)), nullptr);
 }
 
 } // namespace
