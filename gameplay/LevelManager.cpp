@@ -1,6 +1,9 @@
 #include "gameplay/LevelManager.h"
 
+#include "backend/BaseOptions.h"
 #include "backend/JSON.h"
+#include "backend/ResponseObjectHandler.h"
+#include "backend/Server.h"
 #include "backend/ServerObjectFactory.h"
 #include "core/SaveDataManager.h"
 #include "engine/Log.h"
@@ -13,28 +16,28 @@ using Core::Utils::SaveDataManager;
 
 namespace {
 
-// The documents of one shipped file: a JSON list of server documents, each made by its "object_type".
+// The documents of one type in the baked cache file, each made by its "object_type".
 template <class T>
-bool ReadDocuments(const char* path, std::vector<std::shared_ptr<T>>& out) {
+bool ReadDocuments(const char* path, const char* objectType, std::vector<std::shared_ptr<T>>& out) {
     const std::optional<std::string> text = Engine::Resources::LoadText(path);
     if (!text) {
         Engine::Log::Error(std::string("LevelManager: missing ") + path);
         return false;
     }
     const JsonValue root = JSON::JsonDecode(*text);
-    const JsonList* list = root.AsList();
-    if (list == nullptr) {
-        Engine::Log::Error(std::string("LevelManager: not a list of documents: ") + path);
+    const JsonTable* objects = root.Get("cached_objects").AsTable();
+    if (objects == nullptr) {
+        Engine::Log::Error(std::string("LevelManager: no cached documents in ") + path);
         return false;
     }
-    for (const JsonValue& item : *list) {
+    for (const auto& [id, item] : *objects) {
         const JsonTable* table = item.AsTable();
-        if (table == nullptr) {
+        if (table == nullptr ||
+            table->Get(Tarvo::ServerObjectDocument::OBJECT_TYPE).AsString() != objectType) {
             continue;
         }
-        const JsonValue& type = table->Get(Tarvo::ServerObjectDocument::OBJECT_TYPE);
-        std::shared_ptr<T> document = std::dynamic_pointer_cast<T>(Tarvo::ServerObjectFactory::CreateInstance(
-            type.IsString() ? std::optional(type.AsString()) : std::nullopt));
+        std::shared_ptr<T> document =
+            std::dynamic_pointer_cast<T>(Tarvo::ServerObjectFactory::CreateInstance(std::string(objectType)));
         if (!document) {
             continue;
         }
@@ -42,6 +45,25 @@ bool ReadDocuments(const char* path, std::vector<std::shared_ptr<T>>& out) {
         out.push_back(std::move(document));
     }
     return true;
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> HitsOf(const Tarvo::ResponseObjectHandler& answer) {
+    std::vector<std::shared_ptr<T>> hits;
+    for (int i = 0; i < answer.GetNumHits(); ++i) {
+        if (std::shared_ptr<T> hit = answer.GetHitFromIndex<T>(i)) {
+            hits.push_back(std::move(hit));
+        }
+    }
+    return hits;
+}
+
+std::shared_ptr<Tarvo::Request> CatalogueRequest(const char* endpoint, Tarvo::CacheSearchCriteria search) {
+    auto request = std::make_shared<Tarvo::Request>();
+    request->endpoint = endpoint;
+    request->cacheToDisk = true;
+    request->hitCacheSearch = std::move(search);
+    return request;
 }
 
 } // namespace
@@ -53,10 +75,33 @@ void LevelManager::Init() {
 }
 
 bool LevelManager::LoadBakedCatalogue() {
+    if (Tarvo::Server::IsInitialized()) {
+        Tarvo::Server* server = Tarvo::Server::Instance();
+        Engine::Ref<LevelManager> self(this);
+        const auto onTemplates = [self](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) {
+            if (LevelManager* manager = self.Get()) {
+                manager->HandleTemplatesCacheSuccess(HitsOf<LevelBlockTemplate>(*answer));
+            }
+        };
+        const auto onLevels = [self](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) {
+            if (LevelManager* manager = self.Get()) {
+                manager->HandleLevelsSuccess(HitsOf<LevelSettings>(*answer));
+            }
+        };
+        // Templates first, so the levels find them; they are only ever answered from the cache.
+        auto templates =
+            CatalogueRequest(TEMPLATES_ENDPOINT, Tarvo::CacheSearchCriteria::Of<LevelBlockTemplate>());
+        templates->onlyUseCache = true;
+        server->QueueRequest(templates, std::string(), nullptr, onTemplates, onTemplates, 0);
+        auto levels = CatalogueRequest(LEVELS_ENDPOINT, Tarvo::CacheSearchCriteria::Of<LevelSettings>());
+        TarvoRequests::BaseOptions().UpdateArgs(levels->requestData.args);
+        server->QueueRequest(levels, std::nullopt, nullptr, onLevels, onLevels, 0);
+        return true;
+    }
     std::vector<std::shared_ptr<LevelBlockTemplate>> templates;
     std::vector<std::shared_ptr<LevelSettings>> levels;
-    const bool templatesRead = ReadDocuments(BAKED_TEMPLATES_PATH, templates);
-    const bool levelsRead = ReadDocuments(BAKED_LEVELS_PATH, levels);
+    const bool templatesRead = ReadDocuments(BAKED_CACHE_PATH, TEMPLATE_OBJECT_TYPE, templates);
+    const bool levelsRead = ReadDocuments(BAKED_CACHE_PATH, LEVEL_OBJECT_TYPE, levels);
     if (templatesRead) {
         HandleTemplatesCacheSuccess(templates);
     }

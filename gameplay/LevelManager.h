@@ -29,9 +29,12 @@ public:
 
     static constexpr const char* LEVEL_OBJECT_TYPE = "dorix_level";
     static constexpr const char* TEMPLATE_OBJECT_TYPE = "dorix_level_block_template";
-    // The catalogue shipped with the game, used until the back end provides one.
-    static constexpr const char* BAKED_LEVELS_PATH = "Configs/dorix_levels";
-    static constexpr const char* BAKED_TEMPLATES_PATH = "Configs/dorix_level_block_templates";
+    // The catalogue comes through the back-end client: its cache answers at once from the baked
+    // cache shipped with the game until the back end sends one. Without the client (the manager on
+    // its own) the same baked cache file is read directly.
+    static constexpr const char* BAKED_CACHE_PATH = "Configs/tarvo_cache";
+    static constexpr const char* LEVELS_ENDPOINT = "/dorix/levels-new";
+    static constexpr const char* TEMPLATES_ENDPOINT = "/dorix/level-templates";
 
     static LevelManager* Instance() { return SingletonBehaviour::Instance(); }
 
@@ -64,7 +67,8 @@ public:
     void HandleLevelsSuccess(const std::vector<std::shared_ptr<LevelSettings>>& levels,
                              const std::vector<std::shared_ptr<LevelBlockTemplate>>& helperTemplates = {});
 
-    // Reads the shipped catalogue into the manager; false (logged) when a file is missing or malformed.
+    // Asks the client for the catalogue (answered from its cache at once when it holds one), or reads
+    // the baked cache without a client; false (logged) when that file is missing or malformed.
     bool LoadBakedCatalogue();
 
 protected:

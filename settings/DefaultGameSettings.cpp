@@ -32,7 +32,8 @@ constexpr const char* BUILT_IN_SETTINGS = R"({
 JsonTable DefaultGameSettings::Load() {
     const std::optional<std::string> text = Engine::Resources::LoadText(RESOURCE_PATH);
     bool success = false;
-    JsonValue document = text ? JSON::JsonDecode(*text, success) : JsonValue();
+    const JsonValue cache = text ? JSON::JsonDecode(*text, success) : JsonValue();
+    JsonValue document = cache.Get("cached_objects").Get(SETTINGS_ID);
     if (!success || !document.IsTable()) {
         Core::Debugging::Debugger::Error(std::string("Built-in settings unreadable: ") + RESOURCE_PATH,
                                          DorixSystems::GAME_SETTINGS);
@@ -40,6 +41,9 @@ JsonTable DefaultGameSettings::Load() {
                            (text ? " is damaged" : " is missing") + "; the built-in boards are used");
         document = JSON::JsonDecode(BUILT_IN_SETTINGS);
     }
+    // The document's own identity is the cache's business, not a built-in value.
+    document.AsTable()->Erase("object_type");
+    document.AsTable()->Erase("object_id");
     return std::move(*document.AsTable());
 }
 

@@ -4,11 +4,12 @@
 
 namespace DorixServerObjects {
 
-// The game's built-in settings values that the back end is expected to send but may not: one partial
-// settings document shipped with the game, read once.
+// The game's built-in settings values that the back end is expected to send but may not: the
+// settings document of the baked back-end cache shipped with the game, read once.
 class DefaultGameSettings {
 public:
-    static constexpr const char* RESOURCE_PATH = "Configs/default_game_settings";
+    static constexpr const char* RESOURCE_PATH = "Configs/tarvo_cache";
+    static constexpr const char* SETTINGS_ID = "settings";
 
     // The parsed document; empty when it cannot be read.
     static const JsonTable& Get();

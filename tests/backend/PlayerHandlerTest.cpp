@@ -7,6 +7,7 @@
 #include "engine/net/UrlOpener.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/KeyValueStore.h"
+#include "gameplay/LevelManager.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixServer.h"
 #include "shell/PopupBase.h"
@@ -51,6 +52,16 @@ protected:
         }
         return true;
     }
+    // Other features (the level catalogue) fetch as well once a player exists.
+    std::vector<LoopbackBackend::Received> UsersRequests() const {
+        std::vector<LoopbackBackend::Received> users;
+        for (const auto& request : m_backend.Requests()) {
+            if (request.path.rfind("users", 0) == 0) {
+                users.push_back(request);
+            }
+        }
+        return users;
+    }
     static std::string StoredPlayerId() { return Engine::KeyValueStore::Current().GetString("authPlayerId"); }
 
     LoopbackBackend m_backend;
@@ -79,7 +90,7 @@ TEST_F(GameAgainstBackend, AFirstRunCreatesThePlayerOnceAndALaterRunFetchesIt) {
     EXPECT_EQ(static_cast<Tarvo::Server*>(DorixServer::Instance()), Tarvo::Server::Instance());
     ASSERT_TRUE(Pump([] { return !StoredPlayerId().empty(); }));
     Pump([] { return false; }, 0.5);
-    const std::vector<LoopbackBackend::Received> sent = m_backend.Requests();
+    const std::vector<LoopbackBackend::Received> sent = UsersRequests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].path, "users");
@@ -103,7 +114,7 @@ TEST_F(GameAgainstBackend, AFirstRunCreatesThePlayerOnceAndALaterRunFetchesIt) {
     TarvoRequests::Users::GetUsers(
         options, nullptr, [&](const auto&) { answered = true; }, nullptr);
     ASSERT_TRUE(Pump([&] { return answered; }));
-    LoopbackBackend::Received signedOne = m_backend.Requests().back();
+    LoopbackBackend::Received signedOne = UsersRequests().back();
     EXPECT_EQ(signedOne.authPlayerId, playerId);
     EXPECT_TRUE(signedOne.hasHash);
     EXPECT_TRUE(signedOne.hashValid);
@@ -122,9 +133,9 @@ TEST_F(GameAgainstBackend, AFirstRunCreatesThePlayerOnceAndALaterRunFetchesIt) {
     m_game.Shutdown();
     m_backend.ClearRequests();
     m_game.Boot();
-    ASSERT_TRUE(Pump([&] { return m_backend.RequestCount() >= 1; }));
+    ASSERT_TRUE(Pump([&] { return !UsersRequests().empty(); }));
     Pump([] { return false; }, 0.5);
-    const std::vector<LoopbackBackend::Received> later = m_backend.Requests();
+    const std::vector<LoopbackBackend::Received> later = UsersRequests();
     ASSERT_EQ(later.size(), 1u);
     EXPECT_EQ(later[0].method, "GET");
     EXPECT_EQ(later[0].path, "users/" + playerId);
@@ -145,6 +156,9 @@ TEST_F(GameAgainstBackend, WithoutABackEndTheGameBootsAndTheNextRunCreatesThePla
     EXPECT_TRUE(Tarvo::Server::Instance()->NetworkLoss());
     // The baked settings answer the settings request from the cache at once.
     ASSERT_TRUE(Tarvo::Server::Instance()->GetObjectFromCache("settings"));
+    // The level catalogue came through the request path, answered from the baked cache.
+    EXPECT_FALSE(LevelManager::Instance()->GetChallenges().empty());
+    EXPECT_TRUE(LevelManager::Instance()->GetBlockTemplateInfo("block_wall"));
     m_game.Shutdown();
 
     ASSERT_EQ(m_backend.Start(port), port);

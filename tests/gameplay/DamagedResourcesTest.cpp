@@ -66,8 +66,7 @@ protected:
 };
 
 TEST_F(DamagedResources, AShippedFileThatDoesNotDecodeIsReportedOnceAndTheBuiltInOneIsPlayed) {
-    for (const char* file :
-         {"themes/themes.json", "skins/dice_skins.json", "Configs/default_game_settings.json"}) {
+    for (const char* file : {"themes/themes.json", "skins/dice_skins.json", "Configs/tarvo_cache.json"}) {
         const pid_t pid = fork();
         if (pid == 0) {
             _exit(PlayWithDamaged(file));
