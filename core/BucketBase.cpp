@@ -3,9 +3,8 @@
 #include "backend/JSON.h"
 #include "core/Application.h"
 #include "core/Compression.h"
-#include "core/Debugger.h"
-#include "core/SharedSystems.h"
 #include "core/Utf8.h"
+#include "engine/Log.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include <algorithm>
@@ -68,11 +67,18 @@ void BucketBase::LoadFromDisk(Engine::KeyValueStore& storage) {
     const std::string text = storage.GetString(key);
     JsonTable table;
     if (ReadRecordText(text, table) == RecordState::Unreadable) {
-        Core::Debugging::Debugger::Warning("Save bucket " + key + " could not be read and starts empty",
-                                           SharedSystems::SAVE_DATA);
         const std::string keep = key + UNREADABLE_SUFFIX;
-        if (!storage.HasKey(keep)) {
-            storage.SetString(keep, text);
+        if (storage.HasKey(keep)) {
+            Engine::Log::Error(
+                "Save bucket " + key + " could not be read and starts empty; " + keep +
+                " holds an earlier unreadable record, so this one is replaced by the next save");
+        } else if (storage.SetString(keep, text)) {
+            Engine::Log::Warning("Save bucket " + key +
+                                 " could not be read and starts empty; the record is kept as " + keep);
+        } else {
+            Engine::Log::Error("Save bucket " + key +
+                               " could not be read and starts empty; keeping its record as " + keep +
+                               " failed, so it is replaced by the next save");
         }
     }
     m_data = std::move(table);
@@ -93,9 +99,8 @@ void BucketBase::HandleServerData(const JsonValue& record) {
     }
     std::optional<JsonTable> table = BuildDecompressedData(record);
     if (!table) {
-        Core::Debugging::Debugger::Warning("Server record of save bucket " + std::string(GetBucketKey()) +
-                                               " ignored",
-                                           SharedSystems::SAVE_DATA);
+        Engine::Log::Warning("Save bucket " + std::string(GetBucketKey()) +
+                             ": the back end's record could not be read and is ignored");
         return;
     }
     for (const auto& [key, value] : *table) {

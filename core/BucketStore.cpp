@@ -1,8 +1,7 @@
 #include "core/BucketStore.h"
 
 #include "backend/JSON.h"
-#include "core/Debugger.h"
-#include "core/SharedSystems.h"
+#include "engine/Log.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include <algorithm>
@@ -216,9 +215,16 @@ void BucketStore::ReadLegacyRecord() {
     JsonValue decoded = JSON::JsonDecode(text);
     if (JsonTable* table = decoded.AsTable()) {
         m_legacyData = std::move(*table);
+        return;
+    }
+    // The record is deleted with the next save: keep what it held, as an unreadable bucket is kept.
+    const std::string keep = std::string(DISK_URI) + BucketBase::UNREADABLE_SUFFIX;
+    if (!m_storage.HasKey(keep) && m_storage.SetString(keep, text)) {
+        Engine::Log::Warning(
+            std::string("The legacy save record is not a table and is ignored; it is kept as ") + keep);
     } else {
-        Core::Debugging::Debugger::Warning("The legacy save record is not a table and is ignored",
-                                           SharedSystems::SAVE_DATA);
+        Engine::Log::Error(
+            "The legacy save record is not a table and is ignored; it is lost with the next save");
     }
 }
 
@@ -390,25 +396,24 @@ bool BucketStore::WriteMarkedBuckets() {
 
     Engine::KeyValueStore::Transaction transaction(m_storage);
     std::vector<BucketBase*> written;
-    bool complete = true;
+    std::string unwritten;
     for (std::size_t i = 0; i < marked.size(); ++i) {
         BucketBase* bucket = marked[i];
         const std::optional<std::string>& text = texts[i];
         if (text && m_storage.SetString(bucket->GetBucketKey(), *text)) {
             written.push_back(bucket);
         } else {
-            Core::Debugging::Debugger::Error("Save bucket " + std::string(bucket->GetBucketKey()) +
-                                                 " could not be written",
-                                             SharedSystems::SAVE_DATA);
-            complete = false;
+            unwritten.append(unwritten.empty() ? "" : ", ").append(bucket->GetBucketKey());
         }
     }
     if (m_legacyDeletePending && !m_storage.DeleteKey(DISK_URI)) {
-        complete = false;
+        unwritten.append(unwritten.empty() ? "" : ", ").append(DISK_URI);
     }
     if (!transaction.Commit()) {
-        Core::Debugging::Debugger::Error("The save could not be committed; the buckets stay marked",
-                                         SharedSystems::SAVE_DATA);
+        // Every save until the cause goes fails alike: reported once, until a save works again.
+        m_saveFailure.Report(
+            Engine::Log::Level::ERROR,
+            "The save could not be committed; every changed bucket stays marked for the next save");
         return false;
     }
     for (BucketBase* bucket : written) {
@@ -417,7 +422,13 @@ bool BucketStore::WriteMarkedBuckets() {
     if (!m_storage.HasKey(DISK_URI)) {
         m_legacyDeletePending = false;
     }
-    return complete;
+    if (!unwritten.empty()) {
+        m_saveFailure.Report(Engine::Log::Level::ERROR,
+                             "The save left out " + unwritten + "; they stay marked for the next save");
+        return false;
+    }
+    m_saveFailure.Clear();
+    return true;
 }
 
 bool BucketStore::Save() {

@@ -3,6 +3,7 @@
 #include "backend/JsonValue.h"
 #include "core/BucketBase.h"
 #include "core/BucketKeyTable.h"
+#include "engine/Log.h"
 
 #include <cstdint>
 #include <memory>
@@ -100,6 +101,7 @@ private:
     BucketBase* m_bucketDefault = nullptr;
     std::vector<std::unique_ptr<BucketBase>> m_buckets;
     std::unique_ptr<RecordBuilder> m_recordBuilder;
+    Engine::LogLatch m_saveFailure;
 };
 
 } // namespace Core::Utils

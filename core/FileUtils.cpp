@@ -1,6 +1,7 @@
 #include "core/FileUtils.h"
 
 #include "core/Utf8.h"
+#include "engine/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Paths.h"
 
@@ -45,8 +46,14 @@ std::optional<std::string> ReadAt(const std::optional<std::filesystem::path>& pa
     return std::nullopt;
 }
 
-bool WriteAt(const std::optional<std::filesystem::path>& path, std::string_view text) {
-    return path && Engine::AtomicFile::WriteFileAtomically(*path, text);
+// The atomic write reports its own failures.
+bool WriteAt(const std::optional<std::filesystem::path>& path, std::string_view name, std::string_view text) {
+    if (!path) {
+        Engine::Log::Error("FileUtils: not written: \"" + std::string(name) +
+                           "\" is not a file name in its folder");
+        return false;
+    }
+    return Engine::AtomicFile::WriteFileAtomically(*path, text);
 }
 
 } // namespace
@@ -56,7 +63,7 @@ std::optional<std::string> FileUtils::ReadTextFile(const std::string& sFileName)
 }
 
 bool FileUtils::WriteTextFile(const std::string& sFilePathAndName, std::string_view sTextContents) {
-    return WriteAt(ResolveName(sFilePathAndName), sTextContents);
+    return WriteAt(ResolveName(sFilePathAndName), sFilePathAndName, sTextContents);
 }
 
 std::optional<std::string> FileUtils::ReadTextFile(const std::filesystem::path& folder,
@@ -66,7 +73,7 @@ std::optional<std::string> FileUtils::ReadTextFile(const std::filesystem::path& 
 
 bool FileUtils::WriteTextFile(const std::filesystem::path& folder, std::string_view sFileName,
                               std::string_view sTextContents) {
-    return WriteAt(Engine::Paths::ResolveInside(folder, sFileName), sTextContents);
+    return WriteAt(Engine::Paths::ResolveInside(folder, sFileName), sFileName, sTextContents);
 }
 
 } // namespace Utils

@@ -65,4 +65,12 @@ Log::Sink Log::SetSink(Sink sink) {
     return previous;
 }
 
+bool LogLatch::Report(Log::Level level, std::string_view text) {
+    if (m_reported.exchange(true, std::memory_order_relaxed)) {
+        return false;
+    }
+    Log::Write(level, text);
+    return true;
+}
+
 } // namespace Engine

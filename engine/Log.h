@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,20 @@ public:
 
     // Replaces where lines go; a null sink restores stderr. Returns the previous sink.
     static Sink SetSink(Sink sink);
+};
+
+// A failure that repeats (every save, every retry of the same write) is reported once, and again
+// only after the operation has worked in between. Safe to use from any thread.
+class LogLatch {
+public:
+    // Writes the line unless this failure is reported already; true when it wrote.
+    bool Report(Log::Level level, std::string_view text);
+    // The operation worked: its next failure is reported again.
+    void Clear() { m_reported.store(false, std::memory_order_relaxed); }
+    bool IsReported() const { return m_reported.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> m_reported{false};
 };
 
 } // namespace Engine

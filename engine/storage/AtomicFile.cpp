@@ -1,10 +1,10 @@
 #include "engine/storage/AtomicFile.h"
 
+#include "engine/Log.h"
 #include "engine/Time.h"
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +15,8 @@ namespace {
 
 std::atomic<unsigned> s_tempCounter{0};
 
-void LogErrno(const char* what, const std::filesystem::path& path) {
-    std::fprintf(stderr, "[storage] %s %s: %s\n", what, path.c_str(), std::strerror(errno));
+void LogErrno(const char* what, const std::filesystem::path& path, Log::Level level = Log::Level::ERROR) {
+    Log::Write(level, std::string("storage: ") + what + " " + path.string() + ": " + std::strerror(errno));
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -38,12 +38,12 @@ bool WriteAll(int fd, std::string_view bytes) {
 bool AtomicFile::SyncFolder(const std::filesystem::path& folder) {
     const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        LogErrno("cannot open folder", folder);
+        LogErrno("cannot open folder", folder, Log::Level::WARNING);
         return false;
     }
     const bool ok = fsync(fd) == 0;
     if (!ok) {
-        LogErrno("cannot sync folder", folder);
+        LogErrno("cannot sync folder", folder, Log::Level::WARNING);
     }
     close(fd);
     return ok;
@@ -91,7 +91,7 @@ std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem
         // link() never replaces an existing name, so an earlier copy cannot be lost to a race.
         if (link(path.c_str(), target.c_str()) == 0) {
             if (unlink(path.c_str()) != 0) {
-                LogErrno("cannot remove after moving aside", path);
+                LogErrno("cannot remove after moving aside", path, Log::Level::WARNING);
             }
             SyncFolder(path.parent_path());
             return target;
@@ -111,7 +111,7 @@ std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem
         LogErrno("cannot move aside", path);
         return std::nullopt;
     }
-    std::fprintf(stderr, "[storage] cannot move aside %s: too many earlier copies\n", path.c_str());
+    Log::Error("storage: cannot move aside " + path.string() + ": too many earlier copies");
     return std::nullopt;
 }
 

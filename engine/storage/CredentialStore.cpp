@@ -1,10 +1,10 @@
 #include "engine/storage/CredentialStore.h"
 
+#include "engine/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Paths.h"
 
 #include <charconv>
-#include <cstdio>
 #include <sys/stat.h>
 
 namespace Engine {
@@ -37,7 +37,7 @@ void Tighten(const std::filesystem::path& path, mode_t wanted) {
     if (lstat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) &&
         (info.st_mode & 07777) != wanted) {
         if (chmod(path.c_str(), wanted) != 0) {
-            std::fprintf(stderr, "[storage] cannot restrict the mode of %s\n", path.c_str());
+            Log::Warning("storage: cannot restrict the mode of " + path.string());
         }
     }
 }
@@ -99,8 +99,10 @@ CredentialStore::CredentialStore(const std::filesystem::path& dataFolder)
         return;
     }
     const auto moved = AtomicFile::MoveAside(m_file);
-    std::fprintf(stderr, "[storage] credential file %s cannot be read; moved aside to %s, starting empty\n",
-                 m_file.c_str(), moved ? moved->c_str() : "(nowhere: left in place)");
+    Log::Error("storage: credential file " + m_file.string() + " cannot be read; " +
+               (moved ? "moved aside to " + moved->string()
+                      : std::string("left in place (it could not be moved aside)")) +
+               ", starting empty");
 }
 
 std::optional<std::string> CredentialStore::Get(std::string_view key) const {

@@ -4,7 +4,6 @@
 #include "engine/storage/Paths.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -97,10 +96,8 @@ KeyValueStore::KeyValueStore(std::filesystem::path file) : m_file(std::move(file
                     AtomicFile::MoveAside(companion);
                 }
             }
-            std::fprintf(
-                stderr,
-                "[storage] preferences file %s cannot be used (%s); moved aside to %s, starting empty\n",
-                m_file.c_str(), sqlite3_errstr(rc), moved->c_str());
+            Log::Error("storage: preferences file " + m_file.string() + " cannot be used (" + m_openError +
+                       "); moved aside to " + moved->string() + ", starting empty");
             rc = TryOpen(m_file);
             if (rc == SQLITE_OK) {
                 m_persistent = true;
@@ -108,9 +105,8 @@ KeyValueStore::KeyValueStore(std::filesystem::path file) : m_file(std::move(file
             }
         }
     }
-    std::fprintf(stderr,
-                 "[storage] no usable preferences file at %s (%s); preferences last only this session\n",
-                 m_file.c_str(), sqlite3_errstr(rc));
+    Log::Error("storage: no usable preferences file at " + m_file.string() + " (" + m_openError +
+               "); preferences last only this session");
     TryOpen(IN_MEMORY);
 }
 
@@ -137,9 +133,9 @@ int KeyValueStore::TryOpen(const std::filesystem::path& file) {
     const bool inMemory = file == IN_MEMORY;
     int rc = sqlite3_open_v2(file.c_str(), &m_db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // The caller reports the failure, with what it did about it, in one line.
     auto fail = [&](int code) {
-        std::fprintf(stderr, "[storage] opening %s failed: %s\n", file.c_str(),
-                     m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
+        m_openError = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
         CloseDatabase();
         m_values.clear();
         return code == SQLITE_OK ? SQLITE_ERROR : code;
@@ -181,8 +177,8 @@ int KeyValueStore::TryOpen(const std::filesystem::path& file) {
         if (rc == SQLITE_ROW) {
             const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
             if (!inMemory && (mode == nullptr || std::strcmp(mode, "wal") != 0)) {
-                std::fprintf(stderr, "[storage] %s: WAL journal unavailable, using %s\n", file.c_str(),
-                             mode != nullptr ? mode : "the default");
+                Log::Warning("storage: " + file.string() + ": WAL journal unavailable, using " +
+                             (mode != nullptr ? std::string(mode) : std::string("the default")));
             }
             rc = SQLITE_OK;
         }
@@ -317,6 +313,8 @@ bool KeyValueStore::DeleteAll() {
     }
     if (!m_levels.empty()) {
         m_levels.back().undo.emplace_back(std::move(m_values));
+    } else {
+        Committed();
     }
     m_values.clear();
     return true;
@@ -356,6 +354,9 @@ bool KeyValueStore::Write(std::string_view key, const Value* value) {
     if (!Step(statement, value != nullptr ? "write" : "delete", key)) {
         return false;
     }
+    if (m_levels.empty()) {
+        Committed();
+    }
     RecordUndo(key);
     if (value == nullptr) {
         m_values.erase(m_values.find(key));
@@ -374,10 +375,22 @@ bool KeyValueStore::Step(sqlite3_stmt* statement, const char* what, std::string_
     if (rc == SQLITE_DONE) {
         return true;
     }
-    std::fprintf(stderr, "[storage] cannot %s \"%.*s\" in %s: %s\n", what, static_cast<int>(key.size()),
-                 key.data(), m_file.c_str(), sqlite3_errmsg(m_db));
-    DropLostTransactions();
+    std::string line = std::string("storage: cannot ") + what;
+    if (!key.empty()) {
+        line.append(" \"").append(key).append("\"");
+    }
+    line.append(" in ").append(m_file.string()).append(": ").append(sqlite3_errmsg(m_db));
+    if (DropLostTransactions()) {
+        line += "; the open transaction was rolled back";
+    }
+    // Every later write fails the same way until the cause goes (a full disk, a lock held elsewhere):
+    // one line for the lot.
+    m_writeFailure.Report(Log::Level::ERROR, line);
     return false;
+}
+
+void KeyValueStore::Committed() {
+    m_writeFailure.Clear();
 }
 
 void KeyValueStore::RecordUndo(std::string_view key) {
@@ -407,16 +420,15 @@ void KeyValueStore::UndoLevel(Level& level) {
 
 // Some failures (a full disk, an I/O error) make SQLite roll back the whole transaction on its own;
 // the in-memory copy must then forget those writes too.
-void KeyValueStore::DropLostTransactions() {
+bool KeyValueStore::DropLostTransactions() {
     if (m_levels.empty() || m_db == nullptr || sqlite3_get_autocommit(m_db) == 0) {
-        return;
+        return false;
     }
-    std::fprintf(stderr, "[storage] the open transaction on %s was rolled back by an error\n",
-                 m_file.c_str());
     while (!m_levels.empty()) {
         UndoLevel(m_levels.back());
         m_levels.pop_back();
     }
+    return true;
 }
 
 size_t KeyValueStore::FindLevel(uint64_t id) const {
@@ -446,6 +458,8 @@ bool KeyValueStore::EndTopLevel(bool commit) {
                 auto& outer = m_levels.back().undo;
                 outer.insert(outer.end(), std::make_move_iterator(top.undo.begin()),
                              std::make_move_iterator(top.undo.end()));
+            } else {
+                Committed();
             }
             return true;
         }
@@ -472,9 +486,8 @@ bool KeyValueStore::CommitLocked(uint64_t id) {
         return false;
     }
     if (index + 1 < m_levels.size()) {
-        std::fprintf(
-            stderr, "[storage] a transaction on %s ended inside an inner one; the inner one is rolled back\n",
-            m_file.c_str());
+        Log::Error("storage: a transaction on " + m_file.string() +
+                   " ended inside an inner one; the inner one is rolled back");
     }
     while (index + 1 < m_levels.size()) {
         EndTopLevel(false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Log.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -42,8 +44,8 @@ public:
     bool HasKey(std::string_view key) const;
     size_t KeyCount() const;
 
-    // Each returns false (and logs) when the write did not reach the file; the value read back is
-    // then the one from before the call.
+    // Each returns false when the write did not reach the file; the value read back is then the one
+    // from before the call. A failure is logged once, and again only after a write has been committed.
     bool SetInt(std::string_view key, int32_t value);
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
@@ -108,9 +110,11 @@ private:
     void CloseDatabase();
     bool Write(std::string_view key, const Value* value);
     bool Step(sqlite3_stmt* statement, const char* what, std::string_view key);
+    // A write reached the file for good: the next failure is worth a line again.
+    void Committed();
     void RecordUndo(std::string_view key);
     void UndoLevel(Level& level);
-    void DropLostTransactions();
+    bool DropLostTransactions();
     uint64_t BeginLocked();
     bool CommitLocked(uint64_t id);
     void RollbackLocked(uint64_t id);
@@ -128,6 +132,9 @@ private:
     sqlite3_stmt* m_release = nullptr;
     sqlite3_stmt* m_rollbackTo = nullptr;
     bool m_persistent = false;
+    // Why the last TryOpen failed.
+    std::string m_openError;
+    LogLatch m_writeFailure;
     Map m_values;
     std::vector<Level> m_levels;
     uint64_t m_nextLevelId = 1;

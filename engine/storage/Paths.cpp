@@ -1,7 +1,8 @@
 #include "engine/storage/Paths.h"
 
+#include "engine/Log.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -70,7 +71,7 @@ std::filesystem::path XdgFolder(const char* variable, const char* homeRelative, 
     if (auto home = HomeFolder()) {
         return *home / homeRelative / APP_FOLDER;
     }
-    std::fprintf(stderr, "[storage] no home folder; using %s in the current folder\n", lastResort);
+    Log::Warning(std::string("storage: no home folder; using ") + lastResort + " in the current folder");
     return Absolute(lastResort);
 }
 
@@ -82,14 +83,13 @@ bool Paths::EnsurePrivateFolder(const std::filesystem::path& folder) {
     for (const auto& part : target) {
         current /= part;
         if (mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) {
-            std::fprintf(stderr, "[storage] cannot create folder %s: %s\n", current.c_str(),
-                         std::strerror(errno));
+            Log::Error("storage: cannot create folder " + current.string() + ": " + std::strerror(errno));
             return false;
         }
     }
     struct stat info {};
     if (stat(target.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        std::fprintf(stderr, "[storage] %s is not a folder\n", target.c_str());
+        Log::Error("storage: " + target.string() + " is not a folder");
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "tests/core/SaveBucketTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <cstdio>
 #include <fstream>
@@ -116,9 +117,12 @@ TEST_F(SaveRecordTest, PlainRecordLoadsAndIsRewrittenCompressed) {
 
 TEST_F(SaveRecordTest, UnreadableRecordStartsEmptyAndIsKeptOnceBesideIt) {
     const std::string garbage = CompressedWithData("@@@@");
+    LogCapture log;
     WriteRaw([&](Engine::KeyValueStore& raw) { raw.SetString("BUCKET_STATS", garbage); });
     EXPECT_TRUE(Bucket("BUCKET_STATS").GetData().Empty());
     EXPECT_EQ(Storage().GetString("BUCKET_STATS_unreadable"), garbage);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.HasWarning("BUCKET_STATS could not be read and starts empty; the record is kept"));
 
     Store().SetInt("sessions_played", "", 1);
     Restart();
@@ -128,6 +132,7 @@ TEST_F(SaveRecordTest, UnreadableRecordStartsEmptyAndIsKeptOnceBesideIt) {
     // A later bad record does not replace the first one kept.
     WriteRaw([](Engine::KeyValueStore& raw) { raw.SetString("BUCKET_STATS", "{"); });
     EXPECT_EQ(Storage().GetString("BUCKET_STATS_unreadable"), garbage);
+    EXPECT_TRUE(log.HasError("BUCKET_STATS could not be read and starts empty"));
     EXPECT_EQ(Store().GetInt("sessions_played", "", 0), 0);
 }
 

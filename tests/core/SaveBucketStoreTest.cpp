@@ -2,6 +2,8 @@
 #include "core/BucketScoreBar.h"
 #include "core/DorixSaveManager.h"
 #include "tests/core/SaveBucketTestSupport.h"
+#include "tests/support/DiskFull.h"
+#include "tests/support/LogCapture.h"
 
 #include <set>
 #include <sqlite3.h>
@@ -124,11 +126,15 @@ TEST_F(SaveStoreTest, LegacyRecordIsSplitIntoItsBucketsAndDeletedWithTheFirstSav
     EXPECT_EQ(Store().GetString("unknown_key", "", ""), "kept");
 }
 
-TEST_F(SaveStoreTest, LegacyRecordThatIsNotATableIsIgnoredAndDeleted) {
+TEST_F(SaveStoreTest, LegacyRecordThatIsNotATableIsIgnoredAndKeptAsideBeforeItIsDeleted) {
+    LogCapture log;
     WriteRaw([](Engine::KeyValueStore& raw) { raw.SetString("saveDataDisk", "[1, 2]"); });
     EXPECT_TRUE(Bucket("BUCKET_DEFAULT").GetData().Empty());
+    EXPECT_TRUE(log.HasWarning("kept as saveDataDisk_unreadable"));
     Restart();
     EXPECT_FALSE(Storage().HasKey("saveDataDisk"));
+    EXPECT_EQ(Storage().GetString("saveDataDisk_unreadable"), "[1, 2]");
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST_F(SaveStoreTest, KeysMoveOutOfTheDefaultBucketOnceABuildRegistersThem) {
@@ -303,13 +309,47 @@ TEST_F(SaveStoreTest, AFailedSaveKeepsTheChangesMarkedForTheNextOne) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_FALSE(Store().Save());
+    {
+        LogCapture log;
+        EXPECT_FALSE(Store().Save());
+        EXPECT_TRUE(log.HasError("cannot write \"BUCKET_STATS\""));
+        EXPECT_TRUE(log.HasError("The save left out BUCKET_STATS"));
+    }
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_TRUE(Bucket("BUCKET_STATS").NeedsSaveToDisk());
 
     Restart();
     EXPECT_EQ(Store().GetInt("sessions_played", "", 0), 4);
+}
+
+TEST_F(SaveStoreTest, SavesThatKeepFailingAreReportedOnceUntilOneWorks) {
+    ASSERT_TRUE(Store().Save());
+    const auto journal = File().string() + "-wal";
+    LogCapture log;
+    {
+        DiskFull full(std::filesystem::file_size(journal));
+        // A turn's save after another, each failing alike.
+        for (int turn = 1; turn <= 3; ++turn) {
+            Store().SetInt("sessions_played", "", turn);
+            EXPECT_FALSE(Store().Save()) << turn;
+        }
+    }
+    // The store's cause and the save's consequence, once each.
+    ASSERT_EQ(log.Errors().size(), 2u);
+    EXPECT_TRUE(log.HasError("cannot commit in " + File().string()));
+    EXPECT_TRUE(log.HasError("The save could not be committed"));
+    EXPECT_TRUE(Bucket("BUCKET_STATS").NeedsSaveToDisk());
+
+    ASSERT_TRUE(Store().Save());
+    {
+        DiskFull full(std::filesystem::file_size(journal));
+        Store().SetInt("sessions_played", "", 9);
+        EXPECT_FALSE(Store().Save());
+    }
+    EXPECT_EQ(log.Errors().size(), 4u);
+    Restart(false);
+    EXPECT_EQ(Store().GetInt("sessions_played", "", 0), 3);
 }
 
 } // namespace

@@ -12,6 +12,7 @@ class LogCapture {
 public:
     LogCapture() {
         m_previous = Engine::Log::SetSink([this](Engine::Log::Level level, const std::string& text) {
+            m_all.push_back(text);
             (level == Engine::Log::Level::ERROR     ? m_errors
              : level == Engine::Log::Level::WARNING ? m_warnings
                                                     : m_others)
@@ -24,22 +25,27 @@ public:
 
     const std::vector<std::string>& Errors() const { return m_errors; }
     const std::vector<std::string>& Warnings() const { return m_warnings; }
+    // Every line, whatever its level, in order.
+    const std::vector<std::string>& Lines() const { return m_all; }
     // Warning and error lines that contain part.
     int CountReported(std::string_view part) const {
-        const auto contains = [part](const std::string& line) {
-            return line.find(part) != std::string::npos;
-        };
-        return static_cast<int>(std::count_if(m_errors.begin(), m_errors.end(), contains) +
-                                std::count_if(m_warnings.begin(), m_warnings.end(), contains));
+        return static_cast<int>(Count(m_errors, part) + Count(m_warnings, part));
     }
-    bool HasError(std::string_view part) const {
-        return std::any_of(m_errors.begin(), m_errors.end(),
-                           [part](const std::string& line) { return line.find(part) != std::string::npos; });
-    }
+    bool HasError(std::string_view part) const { return Count(m_errors, part) > 0; }
+    bool HasWarning(std::string_view part) const { return Count(m_warnings, part) > 0; }
+    // Lines of any level that contain part.
+    size_t CountLines(std::string_view part) const { return Count(m_all, part); }
 
 private:
+    static size_t Count(const std::vector<std::string>& lines, std::string_view part) {
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [part](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        }));
+    }
+
     Engine::Log::Sink m_previous;
     std::vector<std::string> m_errors;
     std::vector<std::string> m_warnings;
     std::vector<std::string> m_others;
+    std::vector<std::string> m_all;
 };

@@ -1,4 +1,5 @@
 #include "engine/storage/AtomicFile.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -30,14 +31,18 @@ TEST(AtomicFileTest, ReplacesTheWholeFileWithTheGivenModeAndLeavesNoTemporaries)
 
 TEST(AtomicFileTest, AFailedWriteLeavesNothingBehind) {
     TestSupport::TempDir dir;
-    testing::internal::CaptureStderr();
+    LogCapture log;
     EXPECT_FALSE(AtomicFile::WriteFileAtomically(dir.Path() / "missing" / "f", "secret-bytes"));
     // The target is a folder: the rename fails after the temporary was written.
     std::filesystem::create_directory(dir.Path() / "taken");
     std::filesystem::create_directory(dir.Path() / "taken" / "inner");
     EXPECT_FALSE(AtomicFile::WriteFileAtomically(dir.Path() / "taken", "secret-bytes"));
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log.find("secret-bytes"), std::string::npos);
+    // One error per failed write, naming the file and the reason, never the contents.
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_TRUE(log.HasError("cannot create " + (dir.Path() / "missing" / "f").string()));
+    EXPECT_TRUE(log.HasError("No such file or directory"));
+    EXPECT_TRUE(log.HasError("cannot rename into " + (dir.Path() / "taken").string()));
+    EXPECT_EQ(log.CountLines("secret-bytes"), 0u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
     EXPECT_FALSE(AtomicFile::ReadFile(dir.Path() / "taken").has_value());
 }

@@ -1,5 +1,6 @@
 #include "engine/storage/CredentialStore.h"
 #include "engine/Time.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -83,11 +84,11 @@ TEST_F(CredentialStoreTest, AnUnreadableFileIsMovedAsideWithoutLoggingItsContent
         const auto file = dir.Path() / "secure" / CredentialStore::FILE_NAME;
         std::ofstream(file, std::ios::binary) << bytes;
 
-        testing::internal::CaptureStderr();
+        LogCapture log;
         CredentialStore store(dir.Path());
-        const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(log.find("topsecret"), std::string::npos) << log;
-        EXPECT_NE(log.find("moved aside"), std::string::npos) << log;
+        EXPECT_EQ(log.CountLines("topsecret"), 0u);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.HasError("moved aside")) << log.Lines().front();
         EXPECT_FALSE(store.Get("creationKey").has_value());
         EXPECT_TRUE(std::filesystem::exists(file.string() + ".corrupt-1767225600999"));
         EXPECT_TRUE(store.Set("creationKey", "fresh"));

@@ -1,6 +1,8 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/Time.h"
 #include "engine/storage/Paths.h"
+#include "tests/support/DiskFull.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +250,7 @@ TEST_F(KeyValueStoreTest, NestedTransactions) {
     }
     {
         // Committing the outer one while an inner one is open rolls the inner one back first.
+        LogCapture log;
         KeyValueStore::Transaction outer(store);
         store.SetInt("outer-commit", 1);
         KeyValueStore::Transaction inner(store);
@@ -256,6 +259,7 @@ TEST_F(KeyValueStoreTest, NestedTransactions) {
         EXPECT_FALSE(inner.IsOpen());
         EXPECT_FALSE(inner.Commit());
         EXPECT_FALSE(store.HasKey("unfinished"));
+        EXPECT_TRUE(log.HasError("the inner one is rolled back"));
     }
     KeyValueStore reopened(File());
     EXPECT_EQ(reopened.GetInt("outer"), 1);
@@ -307,7 +311,12 @@ TEST_F(KeyValueStoreTest, AFailedWriteKeepsTheOldValue) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_FALSE(store.SetString("k", "x"));
+    {
+        LogCapture log;
+        EXPECT_FALSE(store.SetString("k", "x"));
+        EXPECT_EQ(log.Errors().size(), 1u);
+        EXPECT_TRUE(log.HasError("cannot write \"k\"")) << log.Lines().front();
+    }
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
@@ -315,6 +324,35 @@ TEST_F(KeyValueStoreTest, AFailedWriteKeepsTheOldValue) {
     EXPECT_EQ(store.GetString("k", "none"), "none");
     EXPECT_TRUE(store.SetInt("k", 3));
     EXPECT_EQ(KeyValueStore(File()).GetInt("k"), 3);
+}
+
+TEST_F(KeyValueStoreTest, AFullDiskIsReportedOnceUntilAWriteWorksAgain) {
+    KeyValueStore store(File());
+    ASSERT_TRUE(store.SetInt("before", 1));
+    const auto journal = File().string() + "-wal";
+    LogCapture log;
+    {
+        DiskFull full(std::filesystem::file_size(journal));
+        EXPECT_FALSE(store.SetString("lost", std::string(10000, 'x')));
+        EXPECT_FALSE(store.SetInt("before", 2));
+        KeyValueStore::Transaction tx(store);
+        store.SetInt("in-transaction", 1);
+        EXPECT_FALSE(tx.Commit());
+    }
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(log.HasError("cannot write \"lost\" in " + File().string())) << log.Errors().front();
+    EXPECT_FALSE(store.HasKey("lost"));
+    EXPECT_FALSE(store.HasKey("in-transaction"));
+    EXPECT_EQ(store.GetInt("before"), 1);
+
+    // Once a write is committed again, the next failure is news.
+    ASSERT_TRUE(store.SetInt("before", 3));
+    {
+        DiskFull full(std::filesystem::file_size(journal));
+        EXPECT_FALSE(store.SetInt("before", 4));
+    }
+    EXPECT_EQ(log.Errors().size(), 2u);
+    EXPECT_EQ(KeyValueStore(File()).GetInt("before"), 3);
 }
 
 TEST_F(KeyValueStoreTest, AnUnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
@@ -345,15 +383,19 @@ TEST_F(KeyValueStoreTest, AnUnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
         const bool wasFolder = std::filesystem::is_directory(file);
         const std::string before = wasFolder ? "" : Slurp(file);
 
-        testing::internal::CaptureStderr();
         {
+            LogCapture log;
             KeyValueStore store(file);
             EXPECT_TRUE(store.IsPersistent()) << c.name;
             EXPECT_EQ(store.KeyCount(), 0u) << c.name;
             EXPECT_TRUE(store.SetInt("fresh", 1)) << c.name;
+            // One line saying what happened to the old file.
+            ASSERT_EQ(log.Lines().size(), 1u) << c.name;
+            EXPECT_TRUE(log.HasError("moved aside to " +
+                                     (dir.Path() / "prefs.sqlite.corrupt-1767225600123").string() +
+                                     ", starting empty"))
+                << c.name << ": " << log.Lines().front();
         }
-        const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find("moved aside"), std::string::npos) << c.name << ": " << log;
 
         const auto aside = dir.Path() / "prefs.sqlite.corrupt-1767225600123";
         ASSERT_TRUE(std::filesystem::exists(aside)) << c.name;
@@ -368,9 +410,8 @@ TEST_F(KeyValueStoreTest, AnUnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
     const auto file = dir.Path() / KeyValueStore::FILE_NAME;
     for (int i = 0; i < 2; ++i) {
         std::ofstream(file, std::ios::binary) << "bad " << i << std::string(1024, '!');
-        testing::internal::CaptureStderr();
+        LogCapture log;
         { KeyValueStore store(file); }
-        testing::internal::GetCapturedStderr();
         std::filesystem::remove(file);
     }
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "prefs.sqlite.corrupt-1767225600123"));
@@ -381,11 +422,10 @@ TEST_F(KeyValueStoreTest, AnUnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
 TEST_F(KeyValueStoreTest, NoUsableFolderFallsBackToMemory) {
     // A regular file where the folder should be: nothing can be created under it.
     std::ofstream(m_dir.Path() / "blocker") << "x";
-    testing::internal::CaptureStderr();
+    LogCapture log;
     KeyValueStore store(m_dir.Path() / "blocker" / KeyValueStore::FILE_NAME);
-    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(store.IsPersistent());
-    EXPECT_NE(log.find("preferences last only this session"), std::string::npos) << log;
+    EXPECT_TRUE(log.HasError("preferences last only this session"));
     EXPECT_TRUE(store.SetInt("k", 4));
     EXPECT_EQ(store.GetInt("k"), 4);
     KeyValueStore::Transaction tx(store);
