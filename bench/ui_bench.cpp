@@ -2,10 +2,13 @@
 // texts (a few with colour tags and wrapping) under a root canvas, drawn with the software backend at
 // 1080 x 1920. Reports the cost of one frame (layout, the walk and the drawing) and, as a counter, the
 // heap allocations per frame after the first frames (the aim is none). A second case draws into the
-// null renderer: the UI's own share of the frame, without rasterising.
+// null renderer: the UI's own share of the frame, without rasterising. The layout cases run the layout
+// pass alone with one change a frame (a label moved, a tile of a grid resized, or nothing), against
+// the full pass over every group as the peer: the incremental pass costs what changed.
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/SceneManager.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -113,6 +116,37 @@ void BM_UIFrameNullRenderer(benchmark::State& state) {
     RunFrames(state, renderer);
 }
 BENCHMARK(BM_UIFrameNullRenderer)->Unit(benchmark::kMicrosecond);
+
+enum class Change { NONE, LABEL_MOVED, TILE_RESIZED };
+
+// range(0): the change each frame; range(1): 1 for the incremental pass, 0 for the full one.
+void BM_UILayout(benchmark::State& state) {
+    const auto change = static_cast<Change>(state.range(0));
+    BuildScreen();
+    UISystem::SetIncrementalLayout(state.range(1) != 0);
+    UISystem::UpdateLayout();
+    GameObject* canvas = SceneManager::Find("Canvas");
+    // The first area's grid puts its tile back every pass, so each frame changes it again.
+    RectTransform* tile = canvas->GetChild(0)->GetChild(5)->GetComponent<RectTransform>();
+    RectTransform* label = canvas->GetChild(2)->GetComponent<RectTransform>();
+    float step = 0.0f;
+    for (auto _ : state) {
+        step = step > 50.0f ? 0.0f : step + 1.0f;
+        if (change == Change::LABEL_MOVED) {
+            label->SetAnchoredPosition({20.0f + step, 40.0f});
+        } else if (change == Change::TILE_RESIZED) {
+            tile->SetSizeDelta({50.0f + step, 80.0f});
+        }
+        UISystem::UpdateLayout();
+    }
+    Application::ResetForTests();
+}
+BENCHMARK(BM_UILayout)
+    ->ArgNames({"change", "incremental"})
+    ->ArgsProduct({{static_cast<int>(Change::NONE), static_cast<int>(Change::LABEL_MOVED),
+                    static_cast<int>(Change::TILE_RESIZED)},
+                   {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -160,7 +160,8 @@ bool IsReached(const GameObject* object) {
     return true;
 }
 
-// The full walk the incremental layout is checked against.
+// The full walks the incremental layout is checked against: canvases found by walking the scene, and
+// every object laid out (LayoutTree, after LayOut).
 void CollectCanvases(GameObject* object, std::vector<Canvas*>& out) {
     if (IsSkipped(object, true)) {
         return;
@@ -170,26 +171,6 @@ void CollectCanvases(GameObject* object, std::vector<Canvas*>& out) {
     }
     for (std::size_t i = 0; i < object->ChildCount(); ++i) {
         CollectCanvases(object->GetChild(i), out);
-    }
-}
-
-void LayoutTree(GameObject* object) {
-    if (IsSkipped(object, true)) {
-        return;
-    }
-    const std::size_t components = object->ComponentCount();
-    for (std::size_t i = 0; i < components; ++i) {
-        if (auto* fitter = CastLive<ContentSizeFitter>(object->GetComponentAt(i)); IsOn(fitter)) {
-            fitter->Fit();
-        }
-    }
-    for (std::size_t i = 0; i < components; ++i) {
-        if (auto* group = CastLive<LayoutGroup>(object->GetComponentAt(i)); IsOn(group)) {
-            group->ApplyLayout();
-        }
-    }
-    for (std::size_t i = 0; i < object->ChildCount(); ++i) {
-        LayoutTree(object->GetChild(i));
     }
 }
 
@@ -271,6 +252,16 @@ void LayOut(GameObject* object) {
         if (auto* group = CastLive<LayoutGroup>(object->GetComponentAt(i)); IsOn(group)) {
             group->ApplyLayout();
         }
+    }
+}
+
+void LayoutTree(GameObject* object) {
+    if (IsSkipped(object, true)) {
+        return;
+    }
+    LayOut(object);
+    for (std::size_t i = 0; i < object->ChildCount(); ++i) {
+        LayoutTree(object->GetChild(i));
     }
 }
 
