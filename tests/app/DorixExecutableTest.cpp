@@ -107,13 +107,16 @@ std::string UnusedDisplay() {
 TEST(DorixExecutableTest, WithoutADisplayTheWindowedGameSaysSoInOneLineAndExits) {
     TestSupport::TempDir dir;
     const std::string data = " --data-dir " + (dir.Path() / "data").string();
+    // A failed video start leaves a buffer of libdbus's (SDL's session-bus connection) behind at exit;
+    // the sanitizer build would report it over the one line.
     const std::string clean = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+    const std::string quiet = " ASAN_OPTIONS=detect_leaks=0";
     const struct {
         std::string environment;
         std::string says;
     } cases[] = {
-        {clean + " -u DISPLAY", "DISPLAY is not set"},
-        {clean + " DISPLAY=" + UnusedDisplay(), "DISPLAY=" + UnusedDisplay() + " cannot be reached"},
+        {clean + " -u DISPLAY" + quiet, "DISPLAY is not set"},
+        {clean + quiet + " DISPLAY=" + UnusedDisplay(), "DISPLAY=" + UnusedDisplay() + " cannot be reached"},
     };
     for (const auto& c : cases) {
         const Outcome run = RunDorix(data, c.environment);
@@ -124,10 +127,10 @@ TEST(DorixExecutableTest, WithoutADisplayTheWindowedGameSaysSoInOneLineAndExits)
         EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
     }
     // Asked for by name, the offscreen driver runs the game without a display.
-    EXPECT_EQ(
-        RunDorix(data + " --frames 5", clean + " -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy")
-            .status,
-        0);
+    EXPECT_EQ(RunDorix(data + " --frames 5",
+                       clean + " -u DISPLAY" + quiet + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy")
+                  .status,
+              0);
 }
 
 } // namespace
