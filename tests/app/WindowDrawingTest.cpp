@@ -59,6 +59,12 @@ protected:
 TEST_P(WindowDrawingTest, TheWindowDrawsWhatTheMemoryBackendDraws) {
     TestWorld world;
     const std::string driver = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    if (!driver.empty()) {
+        GTEST_SKIP() << "Mesa's GL driver leaves allocations behind once it is unloaded, which the leak "
+                        "checker of this build reports";
+    }
+#endif
     if (!driver.empty()) {
         ::setenv("SDL_RENDER_DRIVER", driver.c_str(), 1);
     }
