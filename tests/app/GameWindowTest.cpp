@@ -160,7 +160,6 @@ TEST_F(GameWindowTest, HomeFromThePauseShowsTheStartScreenWhereAFreshStartDoes) 
 }
 
 TEST_F(GameWindowTest, PlayOnTheStartScreenStartsTheEndlessGameAboveIt) {
-    GTEST_SKIP() << "waits for the start screen's Play button to start the endless game";
     ASSERT_TRUE(m_game.LaunchWithTutorialDone());
     ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
     UI::Screen* start = UI::ScreenManager::Instance()->GetCurrentScreen();
