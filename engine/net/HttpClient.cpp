@@ -102,6 +102,9 @@ public:
         if (!m_thread.joinable()) {
             m_stop = false;
             m_multi = curl_multi_init();
+            // A burst of requests queues inside curl instead of opening hundreds of connections at
+            // once; connections to one host are kept and reused.
+            curl_multi_setopt(m_multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, 8L);
             m_thread = std::thread([this] { Run(); });
         } else if (m_multi != nullptr) {
             curl_multi_wakeup(m_multi);
