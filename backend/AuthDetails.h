@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/BucketKeyTable.h"
+
 #include <string>
 
 namespace Tarvo {
@@ -12,14 +14,14 @@ class ResponseObjectHandler;
 class AuthDetails {
 public:
     static constexpr const char* AUTH_CREATION_KEY = "authCreationKey";
-    static constexpr const char* AUTH_PLAYER_ID = "authPlayerId";
-    static constexpr const char* AUTH_INSTALL_ID = "authInstallId";
-    static constexpr const char* AUTH_GAME_ID = "authGameId";
-    static constexpr const char* AUTH_GAME_EDITION_ID = "authGameEditionId";
-    static constexpr const char* AUTH_GAME_EDITION_VERSION = "authGameEditionVersion";
-    static constexpr const char* FACEBOOK_ACCESS_TOKEN = "facebookAccessToken";
-    static constexpr const char* AUTH_RESOURCE_VARIANT = "authResourceVariant";
-    static constexpr const char* FREEZE_REQUESTS = "freezeRequests";
+    static constexpr const char* AUTH_PLAYER_ID = SaveKeys::Plain::AUTH_PLAYER_ID;
+    static constexpr const char* AUTH_INSTALL_ID = SaveKeys::Plain::AUTH_INSTALL_ID;
+    static constexpr const char* AUTH_GAME_ID = SaveKeys::Plain::AUTH_GAME_ID;
+    static constexpr const char* AUTH_GAME_EDITION_ID = SaveKeys::Plain::AUTH_GAME_EDITION_ID;
+    static constexpr const char* AUTH_GAME_EDITION_VERSION = SaveKeys::Plain::AUTH_GAME_EDITION_VERSION;
+    static constexpr const char* FACEBOOK_ACCESS_TOKEN = SaveKeys::Plain::FACEBOOK_ACCESS_TOKEN;
+    static constexpr const char* AUTH_RESOURCE_VARIANT = SaveKeys::Plain::AUTH_RESOURCE_VARIANT;
+    static constexpr const char* FREEZE_REQUESTS = SaveKeys::Plain::FREEZE_REQUESTS;
 
     const std::string& GetAuthCreationKey() const { return m_authCreationKey; }
     const std::string& GetAuthPlayerId() const { return m_authPlayerId; }

@@ -5,6 +5,7 @@
 #include "backend/Request.h"
 #include "backend/ServerCache.h"
 #include "backend/ServerEndpoints.h"
+#include "core/BucketKeyTable.h"
 #include "core/SingletonBehaviour.h"
 #include "engine/Routine.h"
 
@@ -45,8 +46,8 @@ public:
     static constexpr int SOFT_SERVER_MAINTENANCE = 428;
     static constexpr int MAINTENANCE_ERROR = 503;
     static constexpr int MAX_RETRIES = 2;
-    static constexpr const char* INSTALLED_ON_VERSION_KEY = "installed_on_version_key";
-    static constexpr const char* CURRENT_SERVER_ENVIROMENT = "currentServerEnviroment";
+    static constexpr const char* INSTALLED_ON_VERSION_KEY = SaveKeys::Plain::INSTALLED_ON_VERSION_KEY;
+    static constexpr const char* CURRENT_SERVER_ENVIROMENT = SaveKeys::Plain::CURRENT_SERVER_ENVIROMENT;
     static constexpr int REQUEST_TIMEOUT = -100;
     static constexpr int NETWORK_LOSS = -101;
     static constexpr float QUEUE_REFRESH_TIME = 0.5f;

@@ -3,6 +3,7 @@
 #include "backend/CacheSearchCriteria.h"
 #include "backend/JsonTable.h"
 #include "backend/ServerObjectDocument.h"
+#include "core/BucketKeyTable.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -40,7 +41,7 @@ public:
     static constexpr const char* SAVE_BAKED_CACHE_JSON_RESOURCES = "Configs/tarvo_cache";
     static constexpr const char* DIFF_VERSIONS_RESOURCE = "Configs/Diffs/DiffVersions";
     static constexpr const char* DIFFS_FOLDER = "Configs/Diffs/";
-    static constexpr const char* FILE_TO_LOAD = "FILE_TO_LOAD";
+    static constexpr const char* FILE_TO_LOAD = SaveKeys::Plain::FILE_TO_LOAD;
     // A framed file claiming more than this is broken, not a reason to allocate it.
     static constexpr std::int64_t MAX_SNAPSHOT_BYTES = 256LL << 20;
 

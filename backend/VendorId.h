@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/BucketKeyTable.h"
+
 #include <string>
 
 namespace Core::Utils {
@@ -7,7 +9,7 @@ namespace Core::Utils {
 // A stable device identifier the back end receives with the user creation and ad impressions.
 class VendorId {
 public:
-    static constexpr const char* VENDOR_ID_KEY = "vendor_id";
+    static constexpr const char* VENDOR_ID_KEY = SaveKeys::Device::VENDOR_ID;
     static constexpr const char* PREFIX = "com.ovantis.dorix:";
 
     static std::string get();

@@ -7,8 +7,9 @@ namespace Core {
 // Coins never drop below what the back end last saw.
 class BucketBank : public BucketBase {
 public:
-    static constexpr const char* BANK_CURRENCY_AMMOUNT = "bank_currency_ammount";
-    static constexpr const char* BANK_CURRENCY_GIFT_REGISTRATION = "bank_currency_gift_registration";
+    static constexpr const char* BANK_CURRENCY_AMMOUNT = SaveKeys::Bank::BANK_CURRENCY_AMMOUNT;
+    static constexpr const char* BANK_CURRENCY_GIFT_REGISTRATION =
+        SaveKeys::Bank::BANK_CURRENCY_GIFT_REGISTRATION;
 
     using BucketBase::BucketBase;
 

@@ -6,18 +6,20 @@
 // earlier season are dropped.
 class BucketCompetition : public BucketBase {
 public:
-    static constexpr const char* XMAS_SEEN_EXPLANATION = "xmas_seen_explanation";
-    static constexpr const char* XMAS_ACKNOWLEDGED = "xmas_acknowledged";
-    static constexpr const char* XMAS_TEAM_ID = "xmas_team_id";
-    static constexpr const char* XMAS_TEAM_TYPE = "xmas_team_type";
-    static constexpr const char* XMAS_COMPETITION_ID = "xmas_competition_id";
-    static constexpr const char* XMAS_COMPETITION_SEEN_RESULTS = "xmas_competition_seen_results";
-    static constexpr const char* XMAS_COMPETITION_PERSONAL_PROGRESS = "xmas_competition_personal_progress";
-    static constexpr const char* XMAS_COMPETITION_ACTIVE = "xmas_competition_active";
+    static constexpr const char* XMAS_SEEN_EXPLANATION = SaveKeys::Competition::XMAS_SEEN_EXPLANATION;
+    static constexpr const char* XMAS_ACKNOWLEDGED = SaveKeys::Competition::XMAS_ACKNOWLEDGED;
+    static constexpr const char* XMAS_TEAM_ID = SaveKeys::Competition::XMAS_TEAM_ID;
+    static constexpr const char* XMAS_TEAM_TYPE = SaveKeys::Competition::XMAS_TEAM_TYPE;
+    static constexpr const char* XMAS_COMPETITION_ID = SaveKeys::Competition::XMAS_COMPETITION_ID;
+    static constexpr const char* XMAS_COMPETITION_SEEN_RESULTS =
+        SaveKeys::Competition::XMAS_COMPETITION_SEEN_RESULTS;
+    static constexpr const char* XMAS_COMPETITION_PERSONAL_PROGRESS =
+        SaveKeys::Competition::XMAS_COMPETITION_PERSONAL_PROGRESS;
+    static constexpr const char* XMAS_COMPETITION_ACTIVE = SaveKeys::Competition::XMAS_COMPETITION_ACTIVE;
     static constexpr const char* XMAS_COMPETITION_SESSIONS_SINCE_STATS =
-        "xmas_competition_sessions_since_stats";
+        SaveKeys::Competition::XMAS_COMPETITION_SESSIONS_SINCE_STATS;
     static constexpr const char* XMAS_COMPETITION_DAYS_REMAINING_ON_JOIN =
-        "xmas_competition_days_remaining_on_join";
+        SaveKeys::Competition::XMAS_COMPETITION_DAYS_REMAINING_ON_JOIN;
 
     using BucketBase::BucketBase;
 

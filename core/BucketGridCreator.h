@@ -6,14 +6,16 @@
 // end; endless and expert boards (negative level numbers) are kept.
 class BucketGridCreator : public BucketBase {
 public:
-    static constexpr const char* GRID_STATE = "grid_state";
-    static constexpr const char* CURRENT_UNDO = "current_undo";
-    static constexpr const char* GAME_IN_PROGRESS_KEY = "game_in_progress_key";
-    static constexpr const char* WAS_SET_THIS_TURN_KEY = "was_set_this_turn_key";
-    static constexpr const char* UNDO_COIN_COST_INDEX_ENDLESS = "undo_coin_cost_index_endless";
-    static constexpr const char* UNDO_COIN_COST_INDEX_ADVENTURE = "undo_coin_cost_index_adventure";
+    static constexpr const char* GRID_STATE = SaveKeys::GridCreator::GRID_STATE;
+    static constexpr const char* CURRENT_UNDO = SaveKeys::GridCreator::CURRENT_UNDO;
+    static constexpr const char* GAME_IN_PROGRESS_KEY = SaveKeys::GridCreator::GAME_IN_PROGRESS_KEY;
+    static constexpr const char* WAS_SET_THIS_TURN_KEY = SaveKeys::GridCreator::WAS_SET_THIS_TURN_KEY;
+    static constexpr const char* UNDO_COIN_COST_INDEX_ENDLESS =
+        SaveKeys::GridCreator::UNDO_COIN_COST_INDEX_ENDLESS;
+    static constexpr const char* UNDO_COIN_COST_INDEX_ADVENTURE =
+        SaveKeys::GridCreator::UNDO_COIN_COST_INDEX_ADVENTURE;
     // Declared but not registered: its value lives in the default bucket.
-    static constexpr const char* SHUFFLE_COIN_COST_INDEX = "shuffle_coin_cost_index";
+    static constexpr const char* SHUFFLE_COIN_COST_INDEX = SaveKeys::Unregistered::SHUFFLE_COIN_COST_INDEX;
 
     using BucketBase::BucketBase;
 

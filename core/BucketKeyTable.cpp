@@ -20,117 +20,158 @@ std::unique_ptr<BucketBase> Make(const Row& row) {
 }
 
 // Back end.
-constexpr const char* CROSS_PROMOTION_KEYS[] = {"interstitial_boot_counter",
-                                                "interstitial_boot_first",
-                                                "interstitial_shown_timestamp",
-                                                "interstitial_shown_this_session",
-                                                "banner_first",
-                                                "banner_counter",
-                                                "CrossPromotionLocHash",
-                                                "CrossPromotionLocIndex",
-                                                "CrossPromotionLocDay"};
+constexpr const char* CROSS_PROMOTION_KEYS[] = {SaveKeys::CrossPromotion::INTERSTITIAL_BOOT_COUNTER,
+                                                SaveKeys::CrossPromotion::INTERSTITIAL_BOOT_FIRST,
+                                                SaveKeys::CrossPromotion::INTERSTITIAL_SHOWN_TIMESTAMP,
+                                                SaveKeys::CrossPromotion::INTERSTITIAL_SHOWN_THIS_SESSION,
+                                                SaveKeys::CrossPromotion::BANNER_FIRST,
+                                                SaveKeys::CrossPromotion::BANNER_COUNTER,
+                                                SaveKeys::CrossPromotion::CROSS_PROMOTION_LOC_HASH,
+                                                SaveKeys::CrossPromotion::CROSS_PROMOTION_LOC_INDEX,
+                                                SaveKeys::CrossPromotion::CROSS_PROMOTION_LOC_DAY};
 constexpr const char* ANALYTICS_UA_EVENTS_KEYS[] = {
-    "analytics_UA_events_timeStamps",      "_Y_SessionsIn_X_Milliseconds",
-    "_Y_TimeSpentIn_X_Milliseconds",       "_Y_AdsWatchedIn_X_Milliseconds",
-    "_Y_InterAdsWatchedIn_X_Milliseconds", "_Y_RewardAdsWatchedIn_X_Milliseconds",
-    "_Y_AdsClickedIn_X_Milliseconds"};
-constexpr const char* CLIENT_AB_KEYS[] = {"AB_GROUP"};
+    SaveKeys::AnalyticsUAEvents::ANALYTICS_UA_EVENTS_TIME_STAMPS,
+    SaveKeys::AnalyticsUAEvents::Y_SESSIONS_IN_X_MILLISECONDS,
+    SaveKeys::AnalyticsUAEvents::Y_TIME_SPENT_IN_X_MILLISECONDS,
+    SaveKeys::AnalyticsUAEvents::Y_ADS_WATCHED_IN_X_MILLISECONDS,
+    SaveKeys::AnalyticsUAEvents::Y_INTER_ADS_WATCHED_IN_X_MILLISECONDS,
+    SaveKeys::AnalyticsUAEvents::Y_REWARD_ADS_WATCHED_IN_X_MILLISECONDS,
+    SaveKeys::AnalyticsUAEvents::Y_ADS_CLICKED_IN_X_MILLISECONDS};
+constexpr const char* CLIENT_AB_KEYS[] = {SaveKeys::ClientAB::AB_GROUP};
 
 // Core.
-constexpr const char* DEFAULT_KEYS[] = {"IDFA_HARD_ANSWERED", "IDFA_HARD_ACCEPTED"};
-constexpr const char* ADS_KEYS[] = {"ads_watched", "free_no_ads_time", "has_purchased_no_ads"};
-constexpr const char* ATTRIBUTION_KEYS[] = {"migrated_to_appsflyer", "attr_total_impressions",
-                                            "attr_total_revenue", "current_cv",
-                                            "revenue_since_last_cv_update"};
-constexpr const char* GDPR_KEYS[] = {"agreed_", "time_agreed_"};
-constexpr const char* BANK_KEYS[] = {Core::BucketBank::BANK_CURRENCY_AMMOUNT,
-                                     Core::BucketBank::BANK_CURRENCY_GIFT_REGISTRATION};
-constexpr const char* THEME_MANAGER_KEYS[] = {"theme_save_data", "LAST_INV_ITEM_UNLOCKED_CLIENT_ID"};
-constexpr const char* XP_KEYS[] = {"experience", "level", "has_seen_ftue", "number_of_prize_unlocks"};
-constexpr const char* PRODUCTS_KEYS[] = {"upgrade_restore_required", "VIDEO_REWARD_KEY_"};
-constexpr const char* SPECIAL_OFFER_KEYS[] = {
-    Core::BucketSpecialOffer::SESSION_COUNT,
-    Core::BucketSpecialOffer::BOOT_COUNT,
-    Core::BucketSpecialOffer::INSTALL_TIME,
-    Core::BucketSpecialOffer::SESSION_START_TIME,
-    Core::BucketSpecialOffer::LAST_OFFER_TIME,
-    Core::BucketSpecialOffer::REPEAT_COOLDOWN_BOOTS_AT_LAST_SHOWN,
-    Core::BucketSpecialOffer::REPEAT_COOLDOWN_SESSIONS_AT_LAST_SHOWN,
-    Core::BucketSpecialOffer::REPEAT_COOLDOWN_LAST_SHOWN_TIME,
-    Core::BucketSpecialOffer::REPEAT_SHOWN_COUNT};
-constexpr const char* HAPTIC_KEYS[] = {"haptic_enabled"};
-constexpr const char* USE_STATS_KEYS[] = {Core::BucketSpecialOffer::STATS_SESSION_COUNT,
-                                          Core::BucketSpecialOffer::STATS_BOOT_COUNT,
-                                          Core::BucketSpecialOffer::STATS_INSTALL_TIME,
-                                          Core::BucketSpecialOffer::STATS_SESSION_START_TIME,
-                                          "stats_session_count_this_version",
-                                          "stats_boot_count_this_version",
-                                          "stats_session_finished_time_stamp",
-                                          "accumulative_session_time",
-                                          "total_number_of_plays",
-                                          "interstitials_watched"};
-constexpr const char* MISSION_KEYS[] = {"current_quest_index"};
-constexpr const char* QUESTS_KEYS[] = {"questComplete", "questActive",      "subQuestComplete",
-                                       "subQuestStep",  "elementIsRunning", "objectiveAccumulation"};
-constexpr const char* DEVICE_KEYS[] = {"vendor_id"};
-constexpr const char* ONBOARDING_LEVEL_SKIP_KEYS[] = {"DIFFICULTY_ADJUSTED_LEVEL_OFFSET",
-                                                      "CURRENT_LEVEL_FAILS"};
-constexpr const char* PALETTE_KEYS[] = {"COLOR_BLIND_ON"};
+constexpr const char* DEFAULT_KEYS[] = {SaveKeys::Default::IDFA_HARD_ANSWERED,
+                                        SaveKeys::Default::IDFA_HARD_ACCEPTED};
+constexpr const char* ADS_KEYS[] = {SaveKeys::Ads::ADS_WATCHED, SaveKeys::Ads::FREE_NO_ADS_TIME,
+                                    SaveKeys::Ads::HAS_PURCHASED_NO_ADS};
+constexpr const char* ATTRIBUTION_KEYS[] = {
+    SaveKeys::Attribution::MIGRATED_TO_APPSFLYER, SaveKeys::Attribution::ATTR_TOTAL_IMPRESSIONS,
+    SaveKeys::Attribution::ATTR_TOTAL_REVENUE, SaveKeys::Attribution::CURRENT_CV,
+    SaveKeys::Attribution::REVENUE_SINCE_LAST_CV_UPDATE};
+constexpr const char* GDPR_KEYS[] = {SaveKeys::GDPR::AGREED, SaveKeys::GDPR::TIME_AGREED};
+constexpr const char* BANK_KEYS[] = {SaveKeys::Bank::BANK_CURRENCY_AMMOUNT,
+                                     SaveKeys::Bank::BANK_CURRENCY_GIFT_REGISTRATION};
+constexpr const char* THEME_MANAGER_KEYS[] = {SaveKeys::ThemeManager::THEME_SAVE_DATA,
+                                              SaveKeys::ThemeManager::LAST_INV_ITEM_UNLOCKED_CLIENT_ID};
+constexpr const char* XP_KEYS[] = {SaveKeys::XP::EXPERIENCE, SaveKeys::XP::LEVEL, SaveKeys::XP::HAS_SEEN_FTUE,
+                                   SaveKeys::XP::NUMBER_OF_PRIZE_UNLOCKS};
+constexpr const char* PRODUCTS_KEYS[] = {SaveKeys::Products::UPGRADE_RESTORE_REQUIRED,
+                                         SaveKeys::Products::VIDEO_REWARD_KEY};
+constexpr const char* SPECIAL_OFFER_KEYS[] = {SaveKeys::SpecialOffer::SESSION_COUNT,
+                                              SaveKeys::SpecialOffer::BOOT_COUNT,
+                                              SaveKeys::SpecialOffer::INSTALL_TIME,
+                                              SaveKeys::SpecialOffer::SESSION_START_TIME,
+                                              SaveKeys::SpecialOffer::LAST_OFFER_TIME,
+                                              SaveKeys::SpecialOffer::REPEAT_COOLDOWN_BOOTS_AT_LAST_SHOWN,
+                                              SaveKeys::SpecialOffer::REPEAT_COOLDOWN_SESSIONS_AT_LAST_SHOWN,
+                                              SaveKeys::SpecialOffer::REPEAT_COOLDOWN_LAST_SHOWN_TIME,
+                                              SaveKeys::SpecialOffer::REPEAT_SHOWN_COUNT};
+constexpr const char* HAPTIC_KEYS[] = {SaveKeys::Haptic::HAPTIC_ENABLED};
+constexpr const char* USE_STATS_KEYS[] = {SaveKeys::UseStats::STATS_SESSION_COUNT,
+                                          SaveKeys::UseStats::STATS_BOOT_COUNT,
+                                          SaveKeys::UseStats::STATS_INSTALL_TIME,
+                                          SaveKeys::UseStats::STATS_SESSION_START_TIME,
+                                          SaveKeys::UseStats::STATS_SESSION_COUNT_THIS_VERSION,
+                                          SaveKeys::UseStats::STATS_BOOT_COUNT_THIS_VERSION,
+                                          SaveKeys::UseStats::STATS_SESSION_FINISHED_TIME_STAMP,
+                                          SaveKeys::UseStats::ACCUMULATIVE_SESSION_TIME,
+                                          SaveKeys::UseStats::TOTAL_NUMBER_OF_PLAYS,
+                                          SaveKeys::UseStats::INTERSTITIALS_WATCHED};
+constexpr const char* MISSION_KEYS[] = {SaveKeys::Mission::CURRENT_QUEST_INDEX};
+constexpr const char* QUESTS_KEYS[] = {
+    SaveKeys::Quests::QUEST_COMPLETE,     SaveKeys::Quests::QUEST_ACTIVE,
+    SaveKeys::Quests::SUB_QUEST_COMPLETE, SaveKeys::Quests::SUB_QUEST_STEP,
+    SaveKeys::Quests::ELEMENT_IS_RUNNING, SaveKeys::Quests::OBJECTIVE_ACCUMULATION};
+constexpr const char* DEVICE_KEYS[] = {SaveKeys::Device::VENDOR_ID};
+constexpr const char* ONBOARDING_LEVEL_SKIP_KEYS[] = {
+    SaveKeys::OnboardingLevelSkip::DIFFICULTY_ADJUSTED_LEVEL_OFFSET,
+    SaveKeys::OnboardingLevelSkip::CURRENT_LEVEL_FAILS};
+constexpr const char* PALETTE_KEYS[] = {SaveKeys::Palette::COLOR_BLIND_ON};
 
 // Game.
-constexpr const char* BOOT_STRAP_KEYS[] = {"save_version", "first_no_ads_version_key"};
-constexpr const char* COMPETITION_KEYS[] = {BucketCompetition::XMAS_SEEN_EXPLANATION,
-                                            BucketCompetition::XMAS_ACKNOWLEDGED,
-                                            BucketCompetition::XMAS_TEAM_ID,
-                                            BucketCompetition::XMAS_TEAM_TYPE,
-                                            BucketCompetition::XMAS_COMPETITION_ID,
-                                            BucketCompetition::XMAS_COMPETITION_SEEN_RESULTS,
-                                            BucketCompetition::XMAS_COMPETITION_PERSONAL_PROGRESS,
-                                            BucketCompetition::XMAS_COMPETITION_ACTIVE,
-                                            BucketCompetition::XMAS_COMPETITION_SESSIONS_SINCE_STATS,
-                                            BucketCompetition::XMAS_COMPETITION_DAYS_REMAINING_ON_JOIN};
-constexpr const char* DICE_TRAY_KEYS[] = {"tray_state_", "tray_saved_", "num_rotates_used"};
-constexpr const char* DICE_TRAY_STEMS[] = {"tray_state_", "tray_saved_"};
-constexpr const char* FACEBOOK_KEYS[] = {"fb_logged_in", "fb_banned", "fb_last_info_stamp"};
-constexpr const char* FTUE_KEYS[] = {"ftue_shop_explained",
-                                     "ftue_has_clicked_adventure_mode",
-                                     "ftue_challenge_mode_explained",
-                                     "ftue_ranking_explained",
-                                     "ftue_completed",
-                                     "ftue_rotate_completed"};
-constexpr const char* GAME_PLAY_KEYS[] = {BucketGamePlay::LEVEL_UNLOCKED,
-                                          BucketGamePlay::LEVEL_PLAYED,
-                                          BucketGamePlay::FIRST_UNDO,
-                                          BucketGamePlay::VIDEO_OFFERED,
-                                          BucketGamePlay::EXPERT_VIDEO_OFFERED_KEY,
-                                          BucketGamePlay::FREE_UNDO_KEY,
-                                          BucketGamePlay::ROTATE_PRESSED};
-constexpr const char* GRID_CREATOR_KEYS[] = {BucketGridCreator::GRID_STATE,
-                                             BucketGridCreator::CURRENT_UNDO,
-                                             BucketGridCreator::GAME_IN_PROGRESS_KEY,
-                                             BucketGridCreator::WAS_SET_THIS_TURN_KEY,
-                                             BucketGridCreator::UNDO_COIN_COST_INDEX_ENDLESS,
-                                             BucketGridCreator::UNDO_COIN_COST_INDEX_ADVENTURE};
-constexpr const char* GRID_CREATOR_STEMS[] = {BucketGridCreator::GRID_STATE, BucketGridCreator::CURRENT_UNDO};
+constexpr const char* BOOT_STRAP_KEYS[] = {SaveKeys::BootStrap::SAVE_VERSION,
+                                           SaveKeys::BootStrap::FIRST_NO_ADS_VERSION_KEY};
+constexpr const char* COMPETITION_KEYS[] = {SaveKeys::Competition::XMAS_SEEN_EXPLANATION,
+                                            SaveKeys::Competition::XMAS_ACKNOWLEDGED,
+                                            SaveKeys::Competition::XMAS_TEAM_ID,
+                                            SaveKeys::Competition::XMAS_TEAM_TYPE,
+                                            SaveKeys::Competition::XMAS_COMPETITION_ID,
+                                            SaveKeys::Competition::XMAS_COMPETITION_SEEN_RESULTS,
+                                            SaveKeys::Competition::XMAS_COMPETITION_PERSONAL_PROGRESS,
+                                            SaveKeys::Competition::XMAS_COMPETITION_ACTIVE,
+                                            SaveKeys::Competition::XMAS_COMPETITION_SESSIONS_SINCE_STATS,
+                                            SaveKeys::Competition::XMAS_COMPETITION_DAYS_REMAINING_ON_JOIN};
+constexpr const char* DICE_TRAY_KEYS[] = {SaveKeys::DiceTray::TRAY_STATE, SaveKeys::DiceTray::TRAY_SAVED,
+                                          SaveKeys::DiceTray::NUM_ROTATES_USED};
+constexpr const char* DICE_TRAY_STEMS[] = {SaveKeys::DiceTray::TRAY_STATE, SaveKeys::DiceTray::TRAY_SAVED};
+constexpr const char* FACEBOOK_KEYS[] = {SaveKeys::Facebook::FB_LOGGED_IN, SaveKeys::Facebook::FB_BANNED,
+                                         SaveKeys::Facebook::FB_LAST_INFO_STAMP};
+constexpr const char* FTUE_KEYS[] = {SaveKeys::Ftue::FTUE_SHOP_EXPLAINED,
+                                     SaveKeys::Ftue::FTUE_HAS_CLICKED_ADVENTURE_MODE,
+                                     SaveKeys::Ftue::FTUE_CHALLENGE_MODE_EXPLAINED,
+                                     SaveKeys::Ftue::FTUE_RANKING_EXPLAINED,
+                                     SaveKeys::Ftue::FTUE_COMPLETED,
+                                     SaveKeys::Ftue::FTUE_ROTATE_COMPLETED};
+constexpr const char* GAME_PLAY_KEYS[] = {SaveKeys::GamePlay::LEVEL_UNLOCKED,
+                                          SaveKeys::GamePlay::LEVEL_PLAYED,
+                                          SaveKeys::GamePlay::FIRST_UNDO,
+                                          SaveKeys::GamePlay::VIDEO_OFFERED,
+                                          SaveKeys::GamePlay::EXPERT_VIDEO_OFFERED_KEY,
+                                          SaveKeys::GamePlay::FREE_UNDO_KEY,
+                                          SaveKeys::GamePlay::ROTATE_PRESSED};
+constexpr const char* GRID_CREATOR_KEYS[] = {SaveKeys::GridCreator::GRID_STATE,
+                                             SaveKeys::GridCreator::CURRENT_UNDO,
+                                             SaveKeys::GridCreator::GAME_IN_PROGRESS_KEY,
+                                             SaveKeys::GridCreator::WAS_SET_THIS_TURN_KEY,
+                                             SaveKeys::GridCreator::UNDO_COIN_COST_INDEX_ENDLESS,
+                                             SaveKeys::GridCreator::UNDO_COIN_COST_INDEX_ADVENTURE};
+constexpr const char* GRID_CREATOR_STEMS[] = {SaveKeys::GridCreator::GRID_STATE,
+                                              SaveKeys::GridCreator::CURRENT_UNDO};
 constexpr const char* SCORE_BAR_KEYS[] = {
-    BucketScoreBar::GAMES_PLAYED,     BucketScoreBar::HIGHSCORE,
-    BucketScoreBar::MAX_STARS,        BucketScoreBar::TEMP_SCORE,
-    BucketScoreBar::TEMP_DORIX,       BucketScoreBar::TIME_STAMP_STARTED,
-    BucketScoreBar::GAME_TIME,        BucketScoreBar::TIMES_BEATEN_HIGHSCORE,
-    BucketScoreBar::CHALLENGES_BEATEN};
-constexpr const char* SCORE_BAR_STEMS[] = {BucketScoreBar::HIGHSCORE,          BucketScoreBar::MAX_STARS,
-                                           BucketScoreBar::TEMP_SCORE,         BucketScoreBar::TEMP_DORIX,
-                                           BucketScoreBar::TIME_STAMP_STARTED, BucketScoreBar::GAME_TIME};
-constexpr const char* START_KEYS[] = {"deduct_life_on_boot", "seen_spend_coins_popup"};
-constexpr const char* STATS_KEYS[] = {"sessions_played", "sessions_played_this_version"};
-constexpr const char* THEME_KEYS[] = {"selected_skin_id", "selected_skin", "unlocked_skin", "selected_theme"};
-constexpr const char* THEME_STEMS[] = {"unlocked_skin"};
-constexpr const char* SUBSCRIPTIONS_KEYS[] = {"shown_on_boot", "times_shown_auto", "FULL_SCREEN_X_BOOTS_MET"};
+    SaveKeys::ScoreBar::GAMES_PLAYED,     SaveKeys::ScoreBar::HIGHSCORE,
+    SaveKeys::ScoreBar::MAX_STARS,        SaveKeys::ScoreBar::TEMP_SCORE,
+    SaveKeys::ScoreBar::TEMP_DORIX,       SaveKeys::ScoreBar::TIME_STAMP_STARTED,
+    SaveKeys::ScoreBar::GAME_TIME,        SaveKeys::ScoreBar::TIMES_BEATEN_HIGHSCORE,
+    SaveKeys::ScoreBar::CHALLENGES_BEATEN};
+constexpr const char* SCORE_BAR_STEMS[] = {
+    SaveKeys::ScoreBar::HIGHSCORE,  SaveKeys::ScoreBar::MAX_STARS,          SaveKeys::ScoreBar::TEMP_SCORE,
+    SaveKeys::ScoreBar::TEMP_DORIX, SaveKeys::ScoreBar::TIME_STAMP_STARTED, SaveKeys::ScoreBar::GAME_TIME};
+constexpr const char* START_KEYS[] = {SaveKeys::Start::DEDUCT_LIFE_ON_BOOT,
+                                      SaveKeys::Start::SEEN_SPEND_COINS_POPUP};
+constexpr const char* STATS_KEYS[] = {SaveKeys::Stats::SESSIONS_PLAYED,
+                                      SaveKeys::Stats::SESSIONS_PLAYED_THIS_VERSION};
+constexpr const char* THEME_KEYS[] = {SaveKeys::Theme::SELECTED_SKIN_ID, SaveKeys::Theme::SELECTED_SKIN,
+                                      SaveKeys::Theme::UNLOCKED_SKIN, SaveKeys::Theme::SELECTED_THEME};
+constexpr const char* THEME_STEMS[] = {SaveKeys::Theme::UNLOCKED_SKIN};
+constexpr const char* SUBSCRIPTIONS_KEYS[] = {SaveKeys::Subscriptions::SHOWN_ON_BOOT,
+                                              SaveKeys::Subscriptions::TIMES_SHOWN_AUTO,
+                                              SaveKeys::Subscriptions::FULL_SCREEN_X_BOOTS_MET};
 
 // Never created.
-constexpr const char* NEW_FEATURES_KEYS[] = {"shuffle_introduction", "valentine_introduction"};
-constexpr const char* POSTCARDS_KEYS[] = {"already_seen"};
-constexpr const char* NOTIFICATIONS_KEYS[] = {"local_notifications"};
+constexpr const char* NEW_FEATURES_KEYS[] = {SaveKeys::NewFeatures::SHUFFLE_INTRODUCTION,
+                                             SaveKeys::NewFeatures::VALENTINE_INTRODUCTION};
+constexpr const char* POSTCARDS_KEYS[] = {SaveKeys::Postcards::ALREADY_SEEN};
+constexpr const char* NOTIFICATIONS_KEYS[] = {SaveKeys::Notifications::LOCAL_NOTIFICATIONS};
+
+constexpr const char* UNREGISTERED_KEYS[] = {
+    SaveKeys::Unregistered::FIRST_SHUFFLE,           SaveKeys::Unregistered::FTUE_HAS_CLICKED_RANKING,
+    SaveKeys::Unregistered::SHUFFLE_COIN_COST_INDEX, SaveKeys::Unregistered::COINS_EARNED,
+    SaveKeys::Unregistered::REROLL_SAVE_KEY,         SaveKeys::Unregistered::WARP_SAVE_KEY};
+constexpr const char* PLAIN_KEYS[] = {SaveKeys::Plain::SAVE_DATA_DISK,
+                                      SaveKeys::Plain::AUTH_PLAYER_ID,
+                                      SaveKeys::Plain::AUTH_INSTALL_ID,
+                                      SaveKeys::Plain::AUTH_GAME_ID,
+                                      SaveKeys::Plain::AUTH_GAME_EDITION_ID,
+                                      SaveKeys::Plain::AUTH_GAME_EDITION_VERSION,
+                                      SaveKeys::Plain::FACEBOOK_ACCESS_TOKEN,
+                                      SaveKeys::Plain::AUTH_RESOURCE_VARIANT,
+                                      SaveKeys::Plain::FREEZE_REQUESTS,
+                                      SaveKeys::Plain::INSTALLED_ON_VERSION_KEY,
+                                      SaveKeys::Plain::CURRENT_SERVER_ENVIROMENT,
+                                      SaveKeys::Plain::FILE_TO_LOAD,
+                                      SaveKeys::Plain::PERMISSIONS_ASKED,
+                                      SaveKeys::Plain::AUDIO,
+                                      SaveKeys::Plain::IM_GUI_ON};
 
 // clang-format off
 const Row BACK_END_ROWS[] = {
@@ -196,6 +237,14 @@ std::span<const Row> BucketKeyTable::GameBuckets() {
 
 std::span<const Row> BucketKeyTable::UnusedBuckets() {
     return UNUSED_ROWS;
+}
+
+std::span<const char* const> BucketKeyTable::UnregisteredKeys() {
+    return UNREGISTERED_KEYS;
+}
+
+std::span<const char* const> BucketKeyTable::PlainKeys() {
+    return PLAIN_KEYS;
 }
 
 const Row* BucketKeyTable::Find(std::string_view bucketKey) {

@@ -6,6 +6,254 @@
 
 class BucketBase;
 
+// Every save key's text, written once here and named everywhere else, grouped by the bucket whose
+// row below registers it (in the order the rows are added). A key a feature completes with a sub-key
+// ("grid_state" + level + slot) is its stem. The groups past the game's buckets hold what no created
+// bucket registers: those values live in the default bucket, as the rows say.
+namespace SaveKeys {
+
+// Back end.
+namespace CrossPromotion {
+inline constexpr const char* INTERSTITIAL_BOOT_COUNTER = "interstitial_boot_counter";
+inline constexpr const char* INTERSTITIAL_BOOT_FIRST = "interstitial_boot_first";
+inline constexpr const char* INTERSTITIAL_SHOWN_TIMESTAMP = "interstitial_shown_timestamp";
+inline constexpr const char* INTERSTITIAL_SHOWN_THIS_SESSION = "interstitial_shown_this_session";
+inline constexpr const char* BANNER_FIRST = "banner_first";
+inline constexpr const char* BANNER_COUNTER = "banner_counter";
+inline constexpr const char* CROSS_PROMOTION_LOC_HASH = "CrossPromotionLocHash";
+inline constexpr const char* CROSS_PROMOTION_LOC_INDEX = "CrossPromotionLocIndex";
+inline constexpr const char* CROSS_PROMOTION_LOC_DAY = "CrossPromotionLocDay";
+} // namespace CrossPromotion
+namespace AnalyticsUAEvents {
+inline constexpr const char* ANALYTICS_UA_EVENTS_TIME_STAMPS = "analytics_UA_events_timeStamps";
+inline constexpr const char* Y_SESSIONS_IN_X_MILLISECONDS = "_Y_SessionsIn_X_Milliseconds";
+inline constexpr const char* Y_TIME_SPENT_IN_X_MILLISECONDS = "_Y_TimeSpentIn_X_Milliseconds";
+inline constexpr const char* Y_ADS_WATCHED_IN_X_MILLISECONDS = "_Y_AdsWatchedIn_X_Milliseconds";
+inline constexpr const char* Y_INTER_ADS_WATCHED_IN_X_MILLISECONDS = "_Y_InterAdsWatchedIn_X_Milliseconds";
+inline constexpr const char* Y_REWARD_ADS_WATCHED_IN_X_MILLISECONDS = "_Y_RewardAdsWatchedIn_X_Milliseconds";
+inline constexpr const char* Y_ADS_CLICKED_IN_X_MILLISECONDS = "_Y_AdsClickedIn_X_Milliseconds";
+} // namespace AnalyticsUAEvents
+namespace ClientAB {
+inline constexpr const char* AB_GROUP = "AB_GROUP";
+} // namespace ClientAB
+
+// Core.
+namespace Default {
+inline constexpr const char* IDFA_HARD_ANSWERED = "IDFA_HARD_ANSWERED";
+inline constexpr const char* IDFA_HARD_ACCEPTED = "IDFA_HARD_ACCEPTED";
+} // namespace Default
+namespace Ads {
+inline constexpr const char* ADS_WATCHED = "ads_watched";
+inline constexpr const char* FREE_NO_ADS_TIME = "free_no_ads_time";
+inline constexpr const char* HAS_PURCHASED_NO_ADS = "has_purchased_no_ads";
+} // namespace Ads
+namespace Attribution {
+inline constexpr const char* MIGRATED_TO_APPSFLYER = "migrated_to_appsflyer";
+inline constexpr const char* ATTR_TOTAL_IMPRESSIONS = "attr_total_impressions";
+inline constexpr const char* ATTR_TOTAL_REVENUE = "attr_total_revenue";
+inline constexpr const char* CURRENT_CV = "current_cv";
+inline constexpr const char* REVENUE_SINCE_LAST_CV_UPDATE = "revenue_since_last_cv_update";
+} // namespace Attribution
+namespace GDPR {
+inline constexpr const char* AGREED = "agreed_";
+inline constexpr const char* TIME_AGREED = "time_agreed_";
+} // namespace GDPR
+namespace Bank {
+inline constexpr const char* BANK_CURRENCY_AMMOUNT = "bank_currency_ammount";
+inline constexpr const char* BANK_CURRENCY_GIFT_REGISTRATION = "bank_currency_gift_registration";
+} // namespace Bank
+namespace ThemeManager {
+inline constexpr const char* THEME_SAVE_DATA = "theme_save_data";
+inline constexpr const char* LAST_INV_ITEM_UNLOCKED_CLIENT_ID = "LAST_INV_ITEM_UNLOCKED_CLIENT_ID";
+} // namespace ThemeManager
+namespace XP {
+inline constexpr const char* EXPERIENCE = "experience";
+inline constexpr const char* LEVEL = "level";
+inline constexpr const char* HAS_SEEN_FTUE = "has_seen_ftue";
+inline constexpr const char* NUMBER_OF_PRIZE_UNLOCKS = "number_of_prize_unlocks";
+} // namespace XP
+namespace Products {
+inline constexpr const char* UPGRADE_RESTORE_REQUIRED = "upgrade_restore_required";
+inline constexpr const char* VIDEO_REWARD_KEY = "VIDEO_REWARD_KEY_";
+} // namespace Products
+namespace SpecialOffer {
+inline constexpr const char* SESSION_COUNT = "session_count";
+inline constexpr const char* BOOT_COUNT = "boot_count";
+inline constexpr const char* INSTALL_TIME = "install_time";
+inline constexpr const char* SESSION_START_TIME = "session_start_time";
+inline constexpr const char* LAST_OFFER_TIME = "last_offer_time";
+inline constexpr const char* REPEAT_COOLDOWN_BOOTS_AT_LAST_SHOWN = "repeat_cooldown_boots_at_last_shown";
+inline constexpr const char* REPEAT_COOLDOWN_SESSIONS_AT_LAST_SHOWN =
+    "repeat_cooldown_sessions_at_last_shown";
+inline constexpr const char* REPEAT_COOLDOWN_LAST_SHOWN_TIME = "repeat_cooldown_last_shown_time";
+inline constexpr const char* REPEAT_SHOWN_COUNT = "repeat_shown_count";
+} // namespace SpecialOffer
+namespace Haptic {
+inline constexpr const char* HAPTIC_ENABLED = "haptic_enabled";
+} // namespace Haptic
+namespace UseStats {
+inline constexpr const char* STATS_SESSION_COUNT = "stats_session_count";
+inline constexpr const char* STATS_BOOT_COUNT = "stats_boot_count";
+inline constexpr const char* STATS_INSTALL_TIME = "stats_install_time";
+inline constexpr const char* STATS_SESSION_START_TIME = "stats_session_start_time";
+inline constexpr const char* STATS_SESSION_COUNT_THIS_VERSION = "stats_session_count_this_version";
+inline constexpr const char* STATS_BOOT_COUNT_THIS_VERSION = "stats_boot_count_this_version";
+inline constexpr const char* STATS_SESSION_FINISHED_TIME_STAMP = "stats_session_finished_time_stamp";
+inline constexpr const char* ACCUMULATIVE_SESSION_TIME = "accumulative_session_time";
+inline constexpr const char* TOTAL_NUMBER_OF_PLAYS = "total_number_of_plays";
+inline constexpr const char* INTERSTITIALS_WATCHED = "interstitials_watched";
+} // namespace UseStats
+namespace Mission {
+inline constexpr const char* CURRENT_QUEST_INDEX = "current_quest_index";
+} // namespace Mission
+namespace Quests {
+inline constexpr const char* QUEST_COMPLETE = "questComplete";
+inline constexpr const char* QUEST_ACTIVE = "questActive";
+inline constexpr const char* SUB_QUEST_COMPLETE = "subQuestComplete";
+inline constexpr const char* SUB_QUEST_STEP = "subQuestStep";
+inline constexpr const char* ELEMENT_IS_RUNNING = "elementIsRunning";
+inline constexpr const char* OBJECTIVE_ACCUMULATION = "objectiveAccumulation";
+} // namespace Quests
+namespace Device {
+inline constexpr const char* VENDOR_ID = "vendor_id";
+} // namespace Device
+namespace OnboardingLevelSkip {
+inline constexpr const char* DIFFICULTY_ADJUSTED_LEVEL_OFFSET = "DIFFICULTY_ADJUSTED_LEVEL_OFFSET";
+inline constexpr const char* CURRENT_LEVEL_FAILS = "CURRENT_LEVEL_FAILS";
+} // namespace OnboardingLevelSkip
+namespace Palette {
+inline constexpr const char* COLOR_BLIND_ON = "COLOR_BLIND_ON";
+} // namespace Palette
+
+// Game.
+namespace BootStrap {
+inline constexpr const char* SAVE_VERSION = "save_version";
+inline constexpr const char* FIRST_NO_ADS_VERSION_KEY = "first_no_ads_version_key";
+} // namespace BootStrap
+namespace Competition {
+inline constexpr const char* XMAS_SEEN_EXPLANATION = "xmas_seen_explanation";
+inline constexpr const char* XMAS_ACKNOWLEDGED = "xmas_acknowledged";
+inline constexpr const char* XMAS_TEAM_ID = "xmas_team_id";
+inline constexpr const char* XMAS_TEAM_TYPE = "xmas_team_type";
+inline constexpr const char* XMAS_COMPETITION_ID = "xmas_competition_id";
+inline constexpr const char* XMAS_COMPETITION_SEEN_RESULTS = "xmas_competition_seen_results";
+inline constexpr const char* XMAS_COMPETITION_PERSONAL_PROGRESS = "xmas_competition_personal_progress";
+inline constexpr const char* XMAS_COMPETITION_ACTIVE = "xmas_competition_active";
+inline constexpr const char* XMAS_COMPETITION_SESSIONS_SINCE_STATS = "xmas_competition_sessions_since_stats";
+inline constexpr const char* XMAS_COMPETITION_DAYS_REMAINING_ON_JOIN =
+    "xmas_competition_days_remaining_on_join";
+} // namespace Competition
+namespace DiceTray {
+inline constexpr const char* TRAY_STATE = "tray_state_";
+inline constexpr const char* TRAY_SAVED = "tray_saved_";
+inline constexpr const char* NUM_ROTATES_USED = "num_rotates_used";
+} // namespace DiceTray
+namespace Facebook {
+inline constexpr const char* FB_LOGGED_IN = "fb_logged_in";
+inline constexpr const char* FB_BANNED = "fb_banned";
+inline constexpr const char* FB_LAST_INFO_STAMP = "fb_last_info_stamp";
+} // namespace Facebook
+namespace Ftue {
+inline constexpr const char* FTUE_SHOP_EXPLAINED = "ftue_shop_explained";
+inline constexpr const char* FTUE_HAS_CLICKED_ADVENTURE_MODE = "ftue_has_clicked_adventure_mode";
+inline constexpr const char* FTUE_CHALLENGE_MODE_EXPLAINED = "ftue_challenge_mode_explained";
+inline constexpr const char* FTUE_RANKING_EXPLAINED = "ftue_ranking_explained";
+inline constexpr const char* FTUE_COMPLETED = "ftue_completed";
+inline constexpr const char* FTUE_ROTATE_COMPLETED = "ftue_rotate_completed";
+} // namespace Ftue
+namespace GamePlay {
+inline constexpr const char* LEVEL_UNLOCKED = "level_unlocked";
+inline constexpr const char* LEVEL_PLAYED = "level_played";
+inline constexpr const char* FIRST_UNDO = "first_undo";
+inline constexpr const char* VIDEO_OFFERED = "video_offered";
+inline constexpr const char* EXPERT_VIDEO_OFFERED_KEY = "expert_video_offered_key";
+inline constexpr const char* FREE_UNDO_KEY = "free_undo_key";
+inline constexpr const char* ROTATE_PRESSED = "rotate_pressed";
+} // namespace GamePlay
+namespace GridCreator {
+inline constexpr const char* GRID_STATE = "grid_state";
+inline constexpr const char* CURRENT_UNDO = "current_undo";
+inline constexpr const char* GAME_IN_PROGRESS_KEY = "game_in_progress_key";
+inline constexpr const char* WAS_SET_THIS_TURN_KEY = "was_set_this_turn_key";
+inline constexpr const char* UNDO_COIN_COST_INDEX_ENDLESS = "undo_coin_cost_index_endless";
+inline constexpr const char* UNDO_COIN_COST_INDEX_ADVENTURE = "undo_coin_cost_index_adventure";
+} // namespace GridCreator
+namespace ScoreBar {
+inline constexpr const char* GAMES_PLAYED = "games_played";
+inline constexpr const char* HIGHSCORE = "highscore";
+inline constexpr const char* MAX_STARS = "maxStars";
+inline constexpr const char* TEMP_SCORE = "temp_score";
+inline constexpr const char* TEMP_DORIX = "temp_dorix";
+inline constexpr const char* TIME_STAMP_STARTED = "time_stamp_started";
+inline constexpr const char* GAME_TIME = "game_time";
+inline constexpr const char* TIMES_BEATEN_HIGHSCORE = "times_beaten_highscore";
+inline constexpr const char* CHALLENGES_BEATEN = "challenges_beaten";
+} // namespace ScoreBar
+namespace Start {
+inline constexpr const char* DEDUCT_LIFE_ON_BOOT = "deduct_life_on_boot";
+inline constexpr const char* SEEN_SPEND_COINS_POPUP = "seen_spend_coins_popup";
+} // namespace Start
+namespace Stats {
+inline constexpr const char* SESSIONS_PLAYED = "sessions_played";
+inline constexpr const char* SESSIONS_PLAYED_THIS_VERSION = "sessions_played_this_version";
+} // namespace Stats
+namespace Theme {
+inline constexpr const char* SELECTED_SKIN_ID = "selected_skin_id";
+inline constexpr const char* SELECTED_SKIN = "selected_skin";
+inline constexpr const char* UNLOCKED_SKIN = "unlocked_skin";
+inline constexpr const char* SELECTED_THEME = "selected_theme";
+} // namespace Theme
+namespace Subscriptions {
+inline constexpr const char* SHOWN_ON_BOOT = "shown_on_boot";
+inline constexpr const char* TIMES_SHOWN_AUTO = "times_shown_auto";
+inline constexpr const char* FULL_SCREEN_X_BOOTS_MET = "FULL_SCREEN_X_BOOTS_MET";
+} // namespace Subscriptions
+
+// Buckets that are declared but never created.
+namespace NewFeatures {
+inline constexpr const char* SHUFFLE_INTRODUCTION = "shuffle_introduction";
+inline constexpr const char* VALENTINE_INTRODUCTION = "valentine_introduction";
+} // namespace NewFeatures
+namespace Postcards {
+inline constexpr const char* ALREADY_SEEN = "already_seen";
+} // namespace Postcards
+namespace Notifications {
+inline constexpr const char* LOCAL_NOTIFICATIONS = "local_notifications";
+} // namespace Notifications
+
+// Keys no bucket registers, so the default bucket holds them.
+namespace Unregistered {
+inline constexpr const char* FIRST_SHUFFLE = "first_shuffle";
+inline constexpr const char* FTUE_HAS_CLICKED_RANKING = "ftue_has_clicked_ranking";
+inline constexpr const char* SHUFFLE_COIN_COST_INDEX = "shuffle_coin_cost_index";
+inline constexpr const char* COINS_EARNED = "coins_earned";
+inline constexpr const char* REROLL_SAVE_KEY = "reroll_save_key";
+inline constexpr const char* WARP_SAVE_KEY = "warp_save_key";
+} // namespace Unregistered
+
+// Keys of the key-value store itself, beside the bucket records (each record is stored under its
+// bucket key).
+namespace Plain {
+// The legacy single record of every key; read at load, deleted with the first save.
+inline constexpr const char* SAVE_DATA_DISK = "saveDataDisk";
+inline constexpr const char* AUTH_PLAYER_ID = "authPlayerId";
+inline constexpr const char* AUTH_INSTALL_ID = "authInstallId";
+inline constexpr const char* AUTH_GAME_ID = "authGameId";
+inline constexpr const char* AUTH_GAME_EDITION_ID = "authGameEditionId";
+inline constexpr const char* AUTH_GAME_EDITION_VERSION = "authGameEditionVersion";
+inline constexpr const char* FACEBOOK_ACCESS_TOKEN = "facebookAccessToken";
+inline constexpr const char* AUTH_RESOURCE_VARIANT = "authResourceVariant";
+inline constexpr const char* FREEZE_REQUESTS = "freezeRequests";
+inline constexpr const char* INSTALLED_ON_VERSION_KEY = "installed_on_version_key";
+inline constexpr const char* CURRENT_SERVER_ENVIROMENT = "currentServerEnviroment";
+inline constexpr const char* FILE_TO_LOAD = "FILE_TO_LOAD";
+inline constexpr const char* PERMISSIONS_ASKED = "permissions_asked";
+inline constexpr const char* AUDIO = "audio";
+inline constexpr const char* IM_GUI_ON = "IM_GUI_ON";
+} // namespace Plain
+
+} // namespace SaveKeys
+
 // Every save bucket as data: its record key, whether it may go to the back end, the keys it owns
 // and the prefixes it recognises in old full keys. A bucket whose hooks need code names a factory
 // for its class; every other bucket is a plain BucketBase built from its row.
@@ -62,6 +310,11 @@ public:
     static std::span<const Row> GameBuckets();
     // Declared but never created: their keys, when used, live in the default bucket.
     static std::span<const Row> UnusedBuckets();
+
+    // Keys no created bucket registers; their values live in the default bucket.
+    static std::span<const char* const> UnregisteredKeys();
+    // Keys the key-value store holds itself, beside the bucket records.
+    static std::span<const char* const> PlainKeys();
 
     // The row of any of the lists above, or null.
     static const Row* Find(std::string_view bucketKey);

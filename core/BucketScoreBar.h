@@ -6,17 +6,17 @@
 // end is announced.
 class BucketScoreBar : public BucketBase {
 public:
-    static constexpr const char* GAMES_PLAYED = "games_played";
-    static constexpr const char* HIGHSCORE = "highscore";
-    static constexpr const char* MAX_STARS = "maxStars";
-    static constexpr const char* TEMP_SCORE = "temp_score";
-    static constexpr const char* TEMP_DORIX = "temp_dorix";
-    static constexpr const char* TIME_STAMP_STARTED = "time_stamp_started";
-    static constexpr const char* GAME_TIME = "game_time";
-    static constexpr const char* TIMES_BEATEN_HIGHSCORE = "times_beaten_highscore";
-    static constexpr const char* CHALLENGES_BEATEN = "challenges_beaten";
+    static constexpr const char* GAMES_PLAYED = SaveKeys::ScoreBar::GAMES_PLAYED;
+    static constexpr const char* HIGHSCORE = SaveKeys::ScoreBar::HIGHSCORE;
+    static constexpr const char* MAX_STARS = SaveKeys::ScoreBar::MAX_STARS;
+    static constexpr const char* TEMP_SCORE = SaveKeys::ScoreBar::TEMP_SCORE;
+    static constexpr const char* TEMP_DORIX = SaveKeys::ScoreBar::TEMP_DORIX;
+    static constexpr const char* TIME_STAMP_STARTED = SaveKeys::ScoreBar::TIME_STAMP_STARTED;
+    static constexpr const char* GAME_TIME = SaveKeys::ScoreBar::GAME_TIME;
+    static constexpr const char* TIMES_BEATEN_HIGHSCORE = SaveKeys::ScoreBar::TIMES_BEATEN_HIGHSCORE;
+    static constexpr const char* CHALLENGES_BEATEN = SaveKeys::ScoreBar::CHALLENGES_BEATEN;
     // Declared but not registered: its value lives in the default bucket.
-    static constexpr const char* COINS_EARNED = "coins_earned";
+    static constexpr const char* COINS_EARNED = SaveKeys::Unregistered::COINS_EARNED;
 
     static constexpr const char* ENDLESS_LEVEL = "-1";
     static constexpr const char* EXPERT_LEVEL = "-2";

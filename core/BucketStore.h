@@ -25,7 +25,7 @@ namespace Core::Utils {
 class BucketStore {
 public:
     // The legacy single record of every key; consumed at load, deleted with the first save.
-    static constexpr const char* DISK_URI = "saveDataDisk";
+    static constexpr const char* DISK_URI = SaveKeys::Plain::SAVE_DATA_DISK;
 
     explicit BucketStore(Engine::KeyValueStore& storage);
     ~BucketStore();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/BucketKeyTable.h"
+
 #include <functional>
 
 #include <set>
@@ -29,7 +31,7 @@ public:
 
     static constexpr const char* SAVE_FILE = "dorix_log.txt";
     static constexpr const char* PREVIOUS_SAVE_FILE = "dorix_log_previous.txt";
-    static constexpr const char* PREFS_IM_GUI_ON = "IM_GUI_ON";
+    static constexpr const char* PREFS_IM_GUI_ON = SaveKeys::Plain::IM_GUI_ON;
 
     static void Init(int gameSystemsCount, ErrorCallback errorCallback = nullptr) {
         (void)gameSystemsCount;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BucketKeyTable.h"
 #include "core/SingletonBehaviour.h"
 #include "economy/ShopDiceSkin.h"
 #include "economy/Theme.h"
@@ -15,9 +16,9 @@
 // authored data shipped with the game.
 class ThemeManager : public Core::Utils::SingletonBehaviour<ThemeManager> {
 public:
-    static constexpr const char* SELECTED_SKIN_ID_KEY = "selected_skin_id";
-    static constexpr const char* SELECTED_SKIN_KEY = "selected_skin";
-    static constexpr const char* SELECTED_THEME_KEY = "selected_theme";
+    static constexpr const char* SELECTED_SKIN_ID_KEY = SaveKeys::Theme::SELECTED_SKIN_ID;
+    static constexpr const char* SELECTED_SKIN_KEY = SaveKeys::Theme::SELECTED_SKIN;
+    static constexpr const char* SELECTED_THEME_KEY = SaveKeys::Theme::SELECTED_THEME;
     static constexpr const char* DICE_SKINS_PATH = "skins/dice_skins";
     static constexpr const char* THEMES_PATH = "themes/themes";
     static constexpr int NORMAL_THEME = 0;

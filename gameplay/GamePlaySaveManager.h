@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/BucketKeyTable.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,26 +13,28 @@
 // gameplay screen. A key with a sub-key is their plain concatenation.
 class GamePlaySaveManager {
 public:
-    static constexpr const char* GRID_STATE = "grid_state";
-    static constexpr const char* CURRENT_UNDO = "current_undo";
-    static constexpr const char* GAME_IN_PROGRESS_KEY = "game_in_progress_key";
-    static constexpr const char* TRAY_STATE = "tray_state_";
-    static constexpr const char* TRAY_SAVED = "tray_saved_";
-    static constexpr const char* NUM_ROTATES_USED = "num_rotates_used";
-    static constexpr const char* TEMP_SCORE = "temp_score";
-    static constexpr const char* TEMP_DORIX = "temp_dorix";
-    static constexpr const char* COINS_EARNED = "coins_earned";
-    static constexpr const char* GAME_TIME = "game_time";
-    static constexpr const char* TIME_STAMP_STARTED = "time_stamp_started";
-    static constexpr const char* HIGHSCORE = "highscore";
-    static constexpr const char* GAMES_PLAYED = "games_played";
-    static constexpr const char* TIMES_BEATEN_HIGHSCORE = "times_beaten_highscore";
-    static constexpr const char* CHALLENGES_BEATEN = "challenges_beaten";
-    static constexpr const char* VIDEO_OFFERED = "video_offered";
-    static constexpr const char* EXPERT_VIDEO_OFFERED_KEY = "expert_video_offered_key";
-    static constexpr const char* FIRST_SHUFFLE = "first_shuffle";
-    static constexpr const char* UNDO_COIN_COST_INDEX_ENDLESS = "undo_coin_cost_index_endless";
-    static constexpr const char* UNDO_COIN_COST_INDEX_ADVENTURE = "undo_coin_cost_index_adventure";
+    static constexpr const char* GRID_STATE = SaveKeys::GridCreator::GRID_STATE;
+    static constexpr const char* CURRENT_UNDO = SaveKeys::GridCreator::CURRENT_UNDO;
+    static constexpr const char* GAME_IN_PROGRESS_KEY = SaveKeys::GridCreator::GAME_IN_PROGRESS_KEY;
+    static constexpr const char* TRAY_STATE = SaveKeys::DiceTray::TRAY_STATE;
+    static constexpr const char* TRAY_SAVED = SaveKeys::DiceTray::TRAY_SAVED;
+    static constexpr const char* NUM_ROTATES_USED = SaveKeys::DiceTray::NUM_ROTATES_USED;
+    static constexpr const char* TEMP_SCORE = SaveKeys::ScoreBar::TEMP_SCORE;
+    static constexpr const char* TEMP_DORIX = SaveKeys::ScoreBar::TEMP_DORIX;
+    static constexpr const char* COINS_EARNED = SaveKeys::Unregistered::COINS_EARNED;
+    static constexpr const char* GAME_TIME = SaveKeys::ScoreBar::GAME_TIME;
+    static constexpr const char* TIME_STAMP_STARTED = SaveKeys::ScoreBar::TIME_STAMP_STARTED;
+    static constexpr const char* HIGHSCORE = SaveKeys::ScoreBar::HIGHSCORE;
+    static constexpr const char* GAMES_PLAYED = SaveKeys::ScoreBar::GAMES_PLAYED;
+    static constexpr const char* TIMES_BEATEN_HIGHSCORE = SaveKeys::ScoreBar::TIMES_BEATEN_HIGHSCORE;
+    static constexpr const char* CHALLENGES_BEATEN = SaveKeys::ScoreBar::CHALLENGES_BEATEN;
+    static constexpr const char* VIDEO_OFFERED = SaveKeys::GamePlay::VIDEO_OFFERED;
+    static constexpr const char* EXPERT_VIDEO_OFFERED_KEY = SaveKeys::GamePlay::EXPERT_VIDEO_OFFERED_KEY;
+    static constexpr const char* FIRST_SHUFFLE = SaveKeys::Unregistered::FIRST_SHUFFLE;
+    static constexpr const char* UNDO_COIN_COST_INDEX_ENDLESS =
+        SaveKeys::GridCreator::UNDO_COIN_COST_INDEX_ENDLESS;
+    static constexpr const char* UNDO_COIN_COST_INDEX_ADVENTURE =
+        SaveKeys::GridCreator::UNDO_COIN_COST_INDEX_ADVENTURE;
 
     // The stored form of key parts: decimal numbers joined without separators ("-1" and "3" give
     // "-13").

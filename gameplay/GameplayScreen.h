@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BucketKeyTable.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "gameplay/ScoreBar.h"
@@ -47,7 +48,7 @@ public:
     static constexpr const char* SFX_BUTTON_POSITIVE = "ButtonPositive";
     static constexpr const char* SFX_BUTTON_NEGATIVE = "ButtonNegative";
     // Key-value store: the audio master switch, 1 on.
-    static constexpr const char* AUDIO_KEY = "audio";
+    static constexpr const char* AUDIO_KEY = SaveKeys::Plain::AUDIO;
 
     // The gameplay screen in the scene, or null.
     static GameplayScreen* GetCurrent();

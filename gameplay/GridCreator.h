@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BaseBehaviour.h"
+#include "core/BucketKeyTable.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/ui/Vector2.h"
@@ -50,7 +51,7 @@ class FTUE;
 class GridCreator : public Core::Utils::BaseBehaviour {
 public:
     static constexpr const char* UNDO_MOVE_SFX = "UndoMove";
-    static constexpr const char* WAS_SET_THIS_TURN_KEY = "was_set_this_turn_key";
+    static constexpr const char* WAS_SET_THIS_TURN_KEY = SaveKeys::GridCreator::WAS_SET_THIS_TURN_KEY;
     // A level outside this size in either direction is not built.
     static constexpr int MAX_GRID_SIZE = 12;
 

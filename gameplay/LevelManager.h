@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BucketKeyTable.h"
 #include "core/SingletonBehaviour.h"
 #include "settings/LevelBlockTemplate.h"
 #include "settings/LevelSettings.h"
@@ -22,10 +23,10 @@ public:
     static constexpr int EXPERT_MODE_LEVEL_NUMBER = -2;
     static constexpr int NO_LEVEL_COMPLETED = -2;
 
-    static constexpr const char* LEVEL_UNLOCKED_KEY = "level_unlocked";
-    static constexpr const char* LEVEL_PLAYED_KEY = "level_played";
-    static constexpr const char* MAX_STARS_KEY = "maxStars";
-    static constexpr const char* FTUE_COMPLETED_KEY = "ftue_completed";
+    static constexpr const char* LEVEL_UNLOCKED_KEY = SaveKeys::GamePlay::LEVEL_UNLOCKED;
+    static constexpr const char* LEVEL_PLAYED_KEY = SaveKeys::GamePlay::LEVEL_PLAYED;
+    static constexpr const char* MAX_STARS_KEY = SaveKeys::ScoreBar::MAX_STARS;
+    static constexpr const char* FTUE_COMPLETED_KEY = SaveKeys::Ftue::FTUE_COMPLETED;
 
     static constexpr const char* LEVEL_OBJECT_TYPE = "dorix_level";
     static constexpr const char* TEMPLATE_OBJECT_TYPE = "dorix_level_block_template";

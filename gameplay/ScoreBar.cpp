@@ -1,5 +1,6 @@
 #include "gameplay/ScoreBar.h"
 
+#include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -28,8 +29,9 @@ using Core::Utils::SaveDataManager;
 
 namespace {
 
-constexpr const char* XMAS_COMPETITION_ACTIVE = "xmas_competition_active";
-constexpr const char* XMAS_COMPETITION_PERSONAL_PROGRESS = "xmas_competition_personal_progress";
+constexpr const char* XMAS_COMPETITION_ACTIVE = SaveKeys::Competition::XMAS_COMPETITION_ACTIVE;
+constexpr const char* XMAS_COMPETITION_PERSONAL_PROGRESS =
+    SaveKeys::Competition::XMAS_COMPETITION_PERSONAL_PROGRESS;
 
 std::shared_ptr<DorixServerObjects::DorixGameSettings> Settings() {
     DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance();

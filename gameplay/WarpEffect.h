@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BucketKeyTable.h"
 #include "gameplay/Effect.h"
 
 // A cell that moves a die to a random free cell.
@@ -10,7 +11,7 @@ public:
     static constexpr const char* ANIM_WARPOUTEFFECT = "WarpOut";
     static constexpr const char* ANIM_WARPINEFFECT = "WarpIn";
     static constexpr const char* ANIM_WARPENTRY = "WarpEntry";
-    static constexpr const char* WARP_SAVE_KEY = "warp_save_key";
+    static constexpr const char* WARP_SAVE_KEY = SaveKeys::Unregistered::WARP_SAVE_KEY;
     static constexpr const char* SFX_WARP_OUT = "WarpOut";
 
     // Inert until the cell effects are played out: a turn must not wait on an effect that never ends.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BucketKeyTable.h"
 #include "core/Event.h"
 #include "core/SingletonBehaviour.h"
 #include "engine/GameObject.h"
@@ -18,7 +19,7 @@ class Bootstrap : public Utils::SingletonBehaviour<Bootstrap> {
 public:
     using InitAction = Events::Delegate<>;
 
-    static constexpr const char* PERMISSIONS_ASKED = "permissions_asked";
+    static constexpr const char* PERMISSIONS_ASKED = SaveKeys::Plain::PERMISSIONS_ASKED;
     static constexpr const char* WRITE_EXTERNAL_STORAGE = "android.permission.WRITE_EXTERNAL_STORAGE";
 
     // Set in the scene.

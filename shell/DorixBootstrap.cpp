@@ -1,6 +1,7 @@
 #include "shell/DorixBootstrap.h"
 
 #include "backend/ServerObjectBase.h"
+#include "core/BucketKeyTable.h"
 #include "core/Debugger.h"
 #include "core/DorixSaveManager.h"
 #include "core/DorixSystems.h"
@@ -56,7 +57,8 @@ void DorixBootstrap::InitDorixThemeManager() {
 void DorixBootstrap::OnStarted() {
     Core::Bootstrap::OnStarted();
     for (const char* counter :
-         {"sessions_played", "sessions_played_this_version", "xmas_competition_sessions_since_stats"}) {
+         {SaveKeys::Stats::SESSIONS_PLAYED, SaveKeys::Stats::SESSIONS_PLAYED_THIS_VERSION,
+          SaveKeys::Competition::XMAS_COMPETITION_SESSIONS_SINCE_STATS}) {
         Core::Utils::SaveDataManager::SetInt(counter, Core::Utils::SaveDataManager::GetInt(counter, 0) + 1);
     }
     InitLevelManager();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BucketKeyTable.h"
 #include "core/SingletonBehaviour.h"
 
 namespace Core::Utils {
@@ -44,7 +45,7 @@ public:
     };
 
     static constexpr const char* DONT_TRIGGER_HAPTIC_TAG = "DontTriggerHaptic";
-    static constexpr const char* HAPTIC_ENABLED_KEY = "haptic_enabled";
+    static constexpr const char* HAPTIC_ENABLED_KEY = SaveKeys::Haptic::HAPTIC_ENABLED;
 
     static HapticFeedback SELECTION_HAPTIC;
     static HapticFeedback LIGHT_IMPACT_HAPTIC;

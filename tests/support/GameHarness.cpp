@@ -1,6 +1,7 @@
 #include "tests/support/GameHarness.h"
 
 #include "app/Game.h"
+#include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
 #include "core/SingletonRegistry.h"
 #include "engine/Application.h"
@@ -62,7 +63,7 @@ void GameHarness::Boot(const std::function<void()>& beforeStart) {
 
 void GameHarness::BootWithTutorialDone() {
     Boot();
-    Core::Utils::SaveDataManager::SetInt("ftue_completed", 1);
+    Core::Utils::SaveDataManager::SetInt(SaveKeys::Ftue::FTUE_COMPLETED, 1);
     Shutdown(); // quitting writes the save store
     Boot();
 }

@@ -1,6 +1,7 @@
 #include "tests/support/WindowGame.h"
 
 #include "app/Game.h"
+#include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
 #include "core/SingletonRegistry.h"
 #include "engine/Application.h"
@@ -77,7 +78,7 @@ bool WindowGame::LaunchWithTutorialDone(int seed) {
     if (!Launch(seed)) {
         return false;
     }
-    Core::Utils::SaveDataManager::SetInt("ftue_completed", 1);
+    Core::Utils::SaveDataManager::SetInt(SaveKeys::Ftue::FTUE_COMPLETED, 1);
     Close();
     return Launch(seed);
 }
