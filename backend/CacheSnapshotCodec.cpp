@@ -87,26 +87,8 @@ public:
         v = static_cast<std::uint8_t>(m_bytes[m_pos++]);
         return true;
     }
-    bool U32(std::uint32_t& v) {
-        if (m_pos + 4 > m_bytes.size()) {
-            return false;
-        }
-        v = 0;
-        for (int i = 0; i < 4; ++i) {
-            v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(m_bytes[m_pos++])) << (8 * i);
-        }
-        return true;
-    }
-    bool U64(std::uint64_t& v) {
-        if (m_pos + 8 > m_bytes.size()) {
-            return false;
-        }
-        v = 0;
-        for (int i = 0; i < 8; ++i) {
-            v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(m_bytes[m_pos++])) << (8 * i);
-        }
-        return true;
-    }
+    bool U32(std::uint32_t& v) { return Little(v); }
+    bool U64(std::uint64_t& v) { return Little(v); }
     bool Text(std::string& out) {
         std::uint32_t size = 0;
         if (!U32(size) || size > m_bytes.size() - m_pos) {
@@ -221,6 +203,19 @@ public:
     }
 
 private:
+    // Little-endian, as the writer puts it.
+    template <typename T>
+    bool Little(T& v) {
+        if (m_pos + sizeof(T) > m_bytes.size()) {
+            return false;
+        }
+        v = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            v |= static_cast<T>(static_cast<std::uint8_t>(m_bytes[m_pos++])) << (8 * i);
+        }
+        return true;
+    }
+
     std::string_view m_bytes;
     std::size_t m_pos = 0;
 };

@@ -9,6 +9,25 @@
 
 namespace TarvoServer {
 
+namespace {
+// The facade may be gone by the time an answer comes; the delegate is reached only while it lives.
+Tarvo::ErrorCallback FailureTo(std::weak_ptr<bool> alive, PlayerServer::IDelegateCreate* delegate) {
+    return [alive = std::move(alive), delegate](const Tarvo::ErrorTable&) {
+        if (alive.lock()) {
+            delegate->Error();
+        }
+    };
+}
+
+Tarvo::HandlerCallback PlayerTo(std::weak_ptr<bool> alive, PlayerServer::IDelegateCreate* delegate) {
+    return [alive = std::move(alive), delegate](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) {
+        if (alive.lock()) {
+            delegate->SetPlayer(answer->GetHitFromIndex<TarvoObjects::Player>(0));
+        }
+    };
+}
+} // namespace
+
 PlayerServer::PlayerServer(IDelegateCreate* delegate)
     : BaseServer(nullptr, "TarvoServer.PlayerServer"), m_delegateCreate(delegate) {}
 
@@ -22,12 +41,7 @@ void PlayerServer::CreatePlayer(const std::optional<JsonTable>& abGroup) {
     std::weak_ptr<bool> alive = m_alive;
     IDelegateCreate* delegate = m_delegateCreate;
     TarvoRequests::Users::CreateUser(
-        locale,
-        [alive, delegate](const JsonTable&) {
-            if (alive.lock()) {
-                delegate->Error();
-            }
-        },
+        locale, FailureTo(alive, delegate),
         [alive, delegate](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) {
             // The identity is adopted even when the facade is gone: the back end made the player.
             Tarvo::Server::Instance()->AuthDetails().SaveAuth(*answer);
@@ -41,41 +55,15 @@ void PlayerServer::CreatePlayer(const std::optional<JsonTable>& abGroup) {
 void PlayerServer::GetPlayer() {
     TarvoRequests::Users::UsersOptions options;
     options.m_playerIDs = {Tarvo::Server::Instance()->AuthDetails().GetAuthPlayerId()};
-    std::weak_ptr<bool> alive = m_alive;
-    IDelegateCreate* delegate = m_delegateCreate;
-    TarvoRequests::Users::GetUsers(
-        options,
-        [alive, delegate](const JsonTable&) {
-            if (alive.lock()) {
-                delegate->Error();
-            }
-        },
-        [alive, delegate](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) {
-            if (alive.lock()) {
-                delegate->SetPlayer(answer->GetHitFromIndex<TarvoObjects::Player>(0));
-            }
-        },
-        nullptr);
+    TarvoRequests::Users::GetUsers(options, FailureTo(m_alive, m_delegateCreate),
+                                   PlayerTo(m_alive, m_delegateCreate), nullptr);
 }
 
 void PlayerServer::Update(const std::string& country, const std::string& token,
                           const std::string& advertisingID, const std::string& vendorID) {
     TarvoRequests::Users::UpdateOptions options(country, "", "", "", "", token, advertisingID, vendorID);
-    std::weak_ptr<bool> alive = m_alive;
-    IDelegateCreate* delegate = m_delegateCreate;
-    TarvoRequests::Users::UpdateUser(
-        options,
-        [alive, delegate](const JsonTable&) {
-            if (alive.lock()) {
-                delegate->Error();
-            }
-        },
-        [alive, delegate](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) {
-            if (alive.lock()) {
-                delegate->SetPlayer(answer->GetHitFromIndex<TarvoObjects::Player>(0));
-            }
-        },
-        nullptr);
+    TarvoRequests::Users::UpdateUser(options, FailureTo(m_alive, m_delegateCreate),
+                                     PlayerTo(m_alive, m_delegateCreate), nullptr);
 }
 
 void PlayerServer::UpdatePlayer(const std::string& countryCode) {

@@ -51,19 +51,6 @@ std::int64_t ServerNow(const std::shared_ptr<ServerCache>& cache) {
     return Server::DeviceNow();
 }
 
-// A record made from an answer's table through the factory; none for an unknown type.
-std::shared_ptr<ServerObjectDocument> MakeRecord(const JsonTable& table) {
-    const JsonValue& type = table.Get(ServerObjectDocument::OBJECT_TYPE);
-    if (!type.IsString()) {
-        return nullptr;
-    }
-    std::shared_ptr<ServerObjectDocument> record = ServerObjectFactory::CreateInstance(type.AsString());
-    if (record) {
-        record->ParseResponse(table, true);
-    }
-    return record;
-}
-
 } // namespace
 
 bool OrderedIds::Insert(const std::string& id) {
@@ -229,7 +216,7 @@ void ResponseObjectHandler::ParseHits(const JsonTable& resources) {
         if (table == nullptr) {
             continue;
         }
-        std::shared_ptr<ServerObjectDocument> record = MakeRecord(*table);
+        std::shared_ptr<ServerObjectDocument> record = ServerObjectFactory::CreateFromTable(*table);
         if (!record) {
             continue;
         }
@@ -275,7 +262,7 @@ void ResponseObjectHandler::ParseHelpers(JsonTable& resources) {
             table->Set("object_type", "game");
             table->Set("object_id", "settings");
         }
-        std::shared_ptr<ServerObjectDocument> record = MakeRecord(*table);
+        std::shared_ptr<ServerObjectDocument> record = ServerObjectFactory::CreateFromTable(*table);
         if (!record) {
             continue;
         }
@@ -297,7 +284,7 @@ void ResponseObjectHandler::ParseExtraData(const JsonTable& resources) {
     Utils::TarvoEvents::ExtraData data;
     for (const auto& [key, value] : *extra) {
         if (const JsonTable* table = value.AsTable()) {
-            if (std::shared_ptr<ServerObjectDocument> record = MakeRecord(*table)) {
+            if (std::shared_ptr<ServerObjectDocument> record = ServerObjectFactory::CreateFromTable(*table)) {
                 data[key] = record;
             }
         }

@@ -146,17 +146,13 @@ std::shared_ptr<Request> RequestFromTable(const JsonTable& table) {
     return request;
 }
 
-// A record from its file table, only through the factory and only for a registered type.
-std::shared_ptr<ServerObjectDocument> RecordFromTable(const JsonTable& table) {
-    const JsonValue& type = table.Get(ServerObjectDocument::OBJECT_TYPE);
-    if (!type.IsString()) {
-        return nullptr;
-    }
-    std::shared_ptr<ServerObjectDocument> record = ServerObjectFactory::CreateInstance(type.AsString());
-    if (record) {
-        record->ParseResponse(table, true);
-    }
-    return record;
+// A restored record, kept on disk from now on.
+ServerCache::CacheItemPtr RestoredItem(std::shared_ptr<ServerObjectDocument> record) {
+    record->SetWriteToDisk(true);
+    auto item = std::make_shared<ServerCache::CacheItem>();
+    item->objectData = std::move(record);
+    item->createdTime = Server::DeviceNow();
+    return item;
 }
 
 int CompareVersions(std::string_view a, std::string_view b) {
@@ -445,18 +441,15 @@ bool ServerCache::ReadSnapshot(const std::string& snapshot) {
     }
     for (const auto& [key, value] : *objects) {
         const JsonTable* table = value.AsTable();
-        std::shared_ptr<ServerObjectDocument> record = table != nullptr ? RecordFromTable(*table) : nullptr;
+        std::shared_ptr<ServerObjectDocument> record =
+            table != nullptr ? ServerObjectFactory::CreateFromTable(*table) : nullptr;
         if (!record) {
             Core::Debugging::Debugger::Log("ServerObject has been setup incorrectly!",
                                            Core::Debugging::Debugger::ERROR, SharedSystems::SERVER_CACHE);
             continue;
         }
         record->isTempObject = table->Get("is_temp_object").AsBool(false);
-        record->SetWriteToDisk(true);
-        auto item = std::make_shared<CacheItem>();
-        item->objectData = record;
-        item->createdTime = Server::DeviceNow();
-        m_cachedObjects[key] = item;
+        m_cachedObjects[key] = RestoredItem(record);
     }
     for (const auto& [key, value] : *local) {
         if (const JsonTable* table = value.AsTable()) {
@@ -533,17 +526,13 @@ void ServerCache::ReadInCachedObjectsJson(const JsonTable& table) {
         }
         const JsonTable* document = value.AsTable();
         std::shared_ptr<ServerObjectDocument> record =
-            document != nullptr ? RecordFromTable(*document) : nullptr;
+            document != nullptr ? ServerObjectFactory::CreateFromTable(*document) : nullptr;
         if (!record) {
             Core::Debugging::Debugger::Log("ServerObject has been setup incorrectly: " + key,
                                            Core::Debugging::Debugger::ERROR, SharedSystems::SERVER_CACHE);
             continue;
         }
-        record->SetWriteToDisk(true);
-        auto item = std::make_shared<CacheItem>();
-        item->objectData = record;
-        item->createdTime = Server::DeviceNow();
-        m_cachedObjects[key] = item;
+        m_cachedObjects[key] = RestoredItem(record);
     }
 }
 
@@ -629,17 +618,13 @@ void ServerCache::LoadAndApplyDiff(const std::string& version) {
             item->objectData->ParseResponse(*table, true);
             continue;
         }
-        std::shared_ptr<ServerObjectDocument> record = RecordFromTable(*table);
+        std::shared_ptr<ServerObjectDocument> record = ServerObjectFactory::CreateFromTable(*table);
         if (!record) {
             Core::Debugging::Debugger::Log("ServerObject has been setup incorrectly: " + key,
                                            Core::Debugging::Debugger::ERROR, SharedSystems::SERVER_CACHE);
             continue;
         }
-        record->SetWriteToDisk(true);
-        auto item = std::make_shared<CacheItem>();
-        item->objectData = record;
-        item->createdTime = Server::DeviceNow();
-        m_cachedObjects.emplace(key, item);
+        m_cachedObjects.emplace(key, RestoredItem(record));
     }
 }
 
@@ -679,17 +664,14 @@ void ServerCache::CleanAndLoadCache(const std::vector<std::string>& objectTypesT
     LoadCache();
     for (const auto& [key, value] : kept) {
         const JsonTable* table = value.AsTable();
-        std::shared_ptr<ServerObjectDocument> record = table != nullptr ? RecordFromTable(*table) : nullptr;
+        std::shared_ptr<ServerObjectDocument> record =
+            table != nullptr ? ServerObjectFactory::CreateFromTable(*table) : nullptr;
         if (!record) {
             Core::Debugging::Debugger::Log("kept server object is not correct: " + key,
                                            Core::Debugging::Debugger::ERROR, SharedSystems::SERVER_CACHE);
             continue;
         }
-        record->SetWriteToDisk(true);
-        auto item = std::make_shared<CacheItem>();
-        item->objectData = record;
-        item->createdTime = Server::DeviceNow();
-        m_cachedObjects[key] = item;
+        m_cachedObjects[key] = RestoredItem(record);
     }
     WriteOutSerializeCache(false);
 }

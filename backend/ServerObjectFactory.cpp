@@ -59,4 +59,16 @@ std::optional<std::type_index> ServerObjectFactory::GetType(const std::string& o
     return it->second;
 }
 
+std::shared_ptr<ServerObjectDocument> ServerObjectFactory::CreateFromTable(const JsonTable& table) {
+    const JsonValue& type = table.Get(ServerObjectDocument::OBJECT_TYPE);
+    if (!type.IsString()) {
+        return nullptr;
+    }
+    std::shared_ptr<ServerObjectDocument> record = ServerObjectFactory::CreateInstance(type.AsString());
+    if (record) {
+        record->ParseResponse(table, true);
+    }
+    return record;
+}
+
 } // namespace Tarvo

@@ -34,6 +34,8 @@ public:
 
     // A new record of the registered type; null for a missing or unregistered object type.
     static std::shared_ptr<ServerObjectDocument> CreateInstance(const std::optional<std::string>& objectType);
+    // A record parsed from its table, whose "object_type" picks the type; null for an unregistered one.
+    static std::shared_ptr<ServerObjectDocument> CreateFromTable(const JsonTable& table);
     // The first object type registered for exactly this type.
     static std::optional<std::string> GetObjectType(std::type_index type);
     static std::optional<std::type_index> GetType(const std::string& objectType);

@@ -2,11 +2,10 @@
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/TestWorld.h"
+#include "tests/support/DummyWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace Engine;
 
@@ -15,9 +14,7 @@ namespace {
 // SDL's dummy video driver needs no display, so the event translation can be checked anywhere.
 TEST(WindowTest, SdlEventsBecomeApplicationAndInputEvents) {
     TestWorld world;
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    std::unique_ptr<Window> window = Window::Open("Dorix test", 54, 96);
-    ::unsetenv("SDL_VIDEODRIVER");
+    std::unique_ptr<Window> window = TestSupport::OpenDummyWindow();
     if (!window) {
         GTEST_SKIP() << "no SDL dummy video driver";
     }
@@ -71,9 +68,7 @@ TEST(WindowTest, TheWindowFitsTheLargestSizeOfItsShapeIntoTheArea) {
 // A driver asked for by name opens the asked size: it has no real display to fit.
 TEST(WindowTest, ADriverWithoutADisplayKeepsTheAskedSize) {
     TestWorld world;
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    std::unique_ptr<Window> window = Window::Open("Dorix test", 54, 96);
-    ::unsetenv("SDL_VIDEODRIVER");
+    std::unique_ptr<Window> window = TestSupport::OpenDummyWindow();
     if (!window) {
         GTEST_SKIP() << "no SDL dummy video driver";
     }

@@ -3,11 +3,11 @@
 #include "engine/input/Pointer.h"
 #include "engine/input/TextInput.h"
 #include "engine/ui/Screen.h"
+#include "tests/support/DummyWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
 using namespace Engine;
@@ -17,9 +17,7 @@ namespace {
 // SDL's dummy video driver needs no display.
 TEST(WindowPointerTest, MouseFingersAndTextBecomePointerAndTextInput) {
     TestWorld world;
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    std::unique_ptr<Window> window = Window::Open("Dorix test", 54, 96);
-    ::unsetenv("SDL_VIDEODRIVER");
+    std::unique_ptr<Window> window = TestSupport::OpenDummyWindow();
     if (!window) {
         GTEST_SKIP() << "no SDL dummy video driver";
     }

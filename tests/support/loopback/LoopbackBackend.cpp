@@ -36,6 +36,19 @@ std::string StripSlashes(std::string path) {
     return path;
 }
 
+// The players file with its table made; null when it cannot be opened.
+sqlite3* OpenPlayers(const std::string& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_exec(db,
+                 "CREATE TABLE IF NOT EXISTS players (id TEXT PRIMARY KEY, creation_key TEXT, document TEXT)",
+                 nullptr, nullptr, nullptr);
+    return db;
+}
+
 } // namespace
 
 LoopbackBackend::LoopbackBackend(std::filesystem::path playersFile) : m_playersFile(std::move(playersFile)) {
@@ -298,14 +311,10 @@ void LoopbackBackend::LoadPlayers() {
     if (m_playersFile.empty()) {
         return;
     }
-    sqlite3* db = nullptr;
-    if (sqlite3_open(m_playersFile.c_str(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
+    sqlite3* db = OpenPlayers(m_playersFile);
+    if (db == nullptr) {
         return;
     }
-    sqlite3_exec(db,
-                 "CREATE TABLE IF NOT EXISTS players (id TEXT PRIMARY KEY, creation_key TEXT, document TEXT)",
-                 nullptr, nullptr, nullptr);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT id, creation_key, document FROM players", -1, &statement, nullptr) ==
         SQLITE_OK) {
@@ -332,14 +341,10 @@ void LoopbackBackend::SavePlayer(const std::string& id, const Player& player) {
     if (m_playersFile.empty()) {
         return;
     }
-    sqlite3* db = nullptr;
-    if (sqlite3_open(m_playersFile.c_str(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
+    sqlite3* db = OpenPlayers(m_playersFile);
+    if (db == nullptr) {
         return;
     }
-    sqlite3_exec(db,
-                 "CREATE TABLE IF NOT EXISTS players (id TEXT PRIMARY KEY, creation_key TEXT, document TEXT)",
-                 nullptr, nullptr, nullptr);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO players (id, creation_key, document) VALUES (?, ?, ?)",
                            -1, &statement, nullptr) == SQLITE_OK) {
