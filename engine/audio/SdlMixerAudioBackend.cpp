@@ -43,34 +43,100 @@ void QuietAlsa() {
     (void)s_done;
 }
 
+// SDL_mixer and its decoders' libraries (about forty of them) are loaded when a sound device is
+// first opened, not at every start: a headless run or a machine without sound never maps them.
+struct MixerApi {
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_ExpireChannel) ExpireChannel = nullptr;
+    decltype(&::Mix_Pause) Pause = nullptr;
+    decltype(&::Mix_Resume) Resume = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_Volume) Volume = nullptr;
+};
+
+template <typename Function>
+bool Resolve(void* library, const char* name, Function& into) {
+    into = reinterpret_cast<Function>(SDL_LoadFunction(library, name));
+    return into != nullptr;
+}
+
+// The library's calls, or null (with the reason) when it cannot be loaded. Kept loaded once loaded.
+const MixerApi* Mixer(std::string* error) {
+    static std::string s_problem;
+    static const MixerApi* s_api = []() -> const MixerApi* {
+        void* library = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+        if (library == nullptr) {
+            s_problem = std::string("SDL_mixer: ") + SDL_GetError();
+            return nullptr;
+        }
+        static MixerApi api;
+        const bool all =
+            Resolve(library, "Mix_OpenAudio", api.OpenAudio) &&
+            Resolve(library, "Mix_CloseAudio", api.CloseAudio) &&
+            Resolve(library, "Mix_AllocateChannels", api.AllocateChannels) &&
+            Resolve(library, "Mix_LoadWAV_RW", api.LoadWAV_RW) &&
+            Resolve(library, "Mix_FreeChunk", api.FreeChunk) &&
+            Resolve(library, "Mix_PlayChannelTimed", api.PlayChannelTimed) &&
+            Resolve(library, "Mix_HaltChannel", api.HaltChannel) &&
+            Resolve(library, "Mix_ExpireChannel", api.ExpireChannel) &&
+            Resolve(library, "Mix_Pause", api.Pause) && Resolve(library, "Mix_Resume", api.Resume) &&
+            Resolve(library, "Mix_Playing", api.Playing) && Resolve(library, "Mix_Volume", api.Volume);
+        if (!all) {
+            s_problem = std::string("SDL_mixer: ") + SDL_GetError();
+            SDL_UnloadObject(library);
+            return nullptr;
+        }
+        return &api;
+    }();
+    if (s_api == nullptr && error != nullptr) {
+        *error = s_problem;
+    }
+    return s_api;
+}
+
+const MixerApi& Mix() {
+    // Only reached by a backend, which exists only once the library is loaded.
+    return *Mixer(nullptr);
+}
+
 } // namespace
 
 std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open(std::string* error) {
     QuietAlsa();
+    const MixerApi* mixer = Mixer(error);
+    if (mixer == nullptr) {
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error != nullptr) {
             *error = std::string("SDL audio: ") + SDL_GetError();
         }
         return nullptr;
     }
-    if (Mix_OpenAudio(DEVICE_FREQUENCY, MIX_DEFAULT_FORMAT, 2, DEVICE_CHUNK_SIZE) != 0) {
+    if (mixer->OpenAudio(DEVICE_FREQUENCY, MIX_DEFAULT_FORMAT, 2, DEVICE_CHUNK_SIZE) != 0) {
         if (error != nullptr) {
-            *error = std::string("SDL_mixer: ") + Mix_GetError();
+            *error = std::string("SDL_mixer: ") + SDL_GetError();
         }
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     std::unique_ptr<SdlMixerAudioBackend> backend(new SdlMixerAudioBackend());
-    backend->m_channelVoices.assign(static_cast<size_t>(Mix_AllocateChannels(FIRST_CHANNELS)), 0);
+    backend->m_channelVoices.assign(static_cast<size_t>(Mix().AllocateChannels(FIRST_CHANNELS)), 0);
     return backend;
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
-    Mix_HaltChannel(-1);
+    Mix().HaltChannel(-1);
     for (auto& [id, chunk] : m_chunks) {
-        Mix_FreeChunk(chunk);
+        Mix().FreeChunk(chunk);
     }
-    Mix_CloseAudio();
+    Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -86,9 +152,9 @@ Mix_Chunk* SdlMixerAudioBackend::ChunkFor(const AudioClip& clip) {
         return nullptr;
     }
     const std::string wav = WavFile::Encode(clip.GetFrequency(), samples);
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    Mix_Chunk* chunk = Mix().LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     if (chunk == nullptr) {
-        Log::Error("SDL_mixer: cannot convert clip " + clip.GetName() + ": " + Mix_GetError());
+        Log::Error("SDL_mixer: cannot convert clip " + clip.GetName() + ": " + SDL_GetError());
     }
     m_chunks[clip.GetId()] = chunk;
     return chunk;
@@ -97,14 +163,14 @@ Mix_Chunk* SdlMixerAudioBackend::ChunkFor(const AudioClip& clip) {
 int SdlMixerAudioBackend::FreeChannel() {
     const int count = static_cast<int>(m_channelVoices.size());
     for (int channel = 0; channel < count; ++channel) {
-        if (Mix_Playing(channel) == 0) {
+        if (Mix().Playing(channel) == 0) {
             return channel;
         }
     }
     if (count >= MAX_CHANNELS) {
         return -1;
     }
-    const int grown = Mix_AllocateChannels(std::min(count * 2, MAX_CHANNELS));
+    const int grown = Mix().AllocateChannels(std::min(count * 2, MAX_CHANNELS));
     m_channelVoices.resize(static_cast<size_t>(grown), 0);
     return grown > count ? count : -1;
 }
@@ -125,7 +191,7 @@ AudioBackend::VoiceId SdlMixerAudioBackend::StartVoice(const VoiceStart& start) 
     const VoiceId id = NextVoiceId();
     Voice voice{channel, start.groupId, start.volume};
     ApplyVolume(voice);
-    if (Mix_PlayChannel(channel, chunk, start.loop ? -1 : 0) < 0) {
+    if (Mix().PlayChannelTimed(channel, chunk, start.loop ? -1 : 0, -1) < 0) {
         return 0;
     }
     m_channelVoices[static_cast<size_t>(channel)] = id;
@@ -139,7 +205,7 @@ SdlMixerAudioBackend::Voice* SdlMixerAudioBackend::Live(VoiceId voice) {
         return nullptr;
     }
     const int channel = it->second.channel;
-    if (m_channelVoices[static_cast<size_t>(channel)] != voice || Mix_Playing(channel) == 0) {
+    if (m_channelVoices[static_cast<size_t>(channel)] != voice || Mix().Playing(channel) == 0) {
         m_voices.erase(it);
         return nullptr;
     }
@@ -148,7 +214,7 @@ SdlMixerAudioBackend::Voice* SdlMixerAudioBackend::Live(VoiceId voice) {
 
 void SdlMixerAudioBackend::StopVoice(VoiceId voice) {
     if (Voice* v = Live(voice)) {
-        Mix_HaltChannel(v->channel);
+        Mix().HaltChannel(v->channel);
         m_channelVoices[static_cast<size_t>(v->channel)] = 0;
         m_voices.erase(voice);
     }
@@ -157,9 +223,9 @@ void SdlMixerAudioBackend::StopVoice(VoiceId voice) {
 void SdlMixerAudioBackend::SetVoicePaused(VoiceId voice, bool paused) {
     if (Voice* v = Live(voice)) {
         if (paused) {
-            Mix_Pause(v->channel);
+            Mix().Pause(v->channel);
         } else {
-            Mix_Resume(v->channel);
+            Mix().Resume(v->channel);
         }
     }
 }
@@ -174,7 +240,7 @@ void SdlMixerAudioBackend::SetVoiceVolume(VoiceId voice, float volume) {
 void SdlMixerAudioBackend::SetVoiceLooping(VoiceId voice, bool loop, double secondsLeft) {
     // The mixer cannot make a playing voice loop; ending a loop is done by letting its cycle expire.
     if (Voice* v = Live(voice); v != nullptr && !loop) {
-        Mix_ExpireChannel(v->channel, std::max(1, static_cast<int>(std::lround(secondsLeft * 1000.0))));
+        Mix().ExpireChannel(v->channel, std::max(1, static_cast<int>(std::lround(secondsLeft * 1000.0))));
     }
 }
 
@@ -195,7 +261,7 @@ void SdlMixerAudioBackend::ApplyVolume(const Voice& voice) const {
         }
     }
     const float level = std::clamp(voice.volume * gain, 0.0f, 1.0f);
-    Mix_Volume(voice.channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
+    Mix().Volume(voice.channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
 }
 
 } // namespace Engine
