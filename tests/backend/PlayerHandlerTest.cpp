@@ -7,12 +7,16 @@
 #include "engine/net/UrlOpener.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/KeyValueStore.h"
+#include "gameplay/GameplayScreen.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/ScoreBar.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixServer.h"
 #include "shell/PopupBase.h"
 #include "shell/PopupForceUpgrade.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PlayBot.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 
 #include <gtest/gtest.h>
@@ -146,9 +150,11 @@ TEST_F(GameAgainstBackend, AFirstRunCreatesThePlayerOnceAndALaterRunFetchesIt) {
     Tarvo::Utils::TarvoEvents::NewPlayer.Unsubscribe(listener);
 }
 
-TEST_F(GameAgainstBackend, WithoutABackEndTheGameBootsAndTheNextRunCreatesThePlayer) {
+TEST_F(GameAgainstBackend, WithoutABackEndTheGamePlaysAWholeGameAndTheNextRunCreatesThePlayer) {
+    // The live endpoint names a closed port: every send fails to connect.
     const int port = m_backend.Port();
     m_backend.Stop();
+    LogCapture log;
     m_game.Boot();
     Pump([] { return false; }, 1.0);
     m_game.RunSeconds(20);
@@ -159,11 +165,41 @@ TEST_F(GameAgainstBackend, WithoutABackEndTheGameBootsAndTheNextRunCreatesThePla
     // The level catalogue came through the request path, answered from the baked cache.
     EXPECT_FALSE(LevelManager::Instance()->GetChallenges().empty());
     EXPECT_TRUE(LevelManager::Instance()->GetBlockTemplateInfo("block_wall"));
+
+    // The first run opens the endless game; it is played to its end while the client keeps failing.
+    GameplayScreen* screen = GameplayScreen::GetCurrent();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(LevelManager::Instance()->GetLevelNumber(), LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
+    GameplayTest::PlayBot bot(20261226);
+    for (int turn = 0;
+         turn < 400 && bot.NoMovesLeft() == 0 && bot.PlayRandomDrop(*screen->GetGrid(), *screen->GetTray());
+         ++turn) {
+    }
+    ASSERT_FALSE(bot.Hung());
+    ASSERT_EQ(bot.NoMovesLeft(), 1) << "the game did not end";
+    for (int frame = 0; frame < GameplayTest::PlayBot::MAX_TURN_FRAMES && !GameplayTest::PlayBot::IsIdle();
+         ++frame) {
+        m_game.RunFrames(1);
+    }
+    EXPECT_TRUE(screen->GetGrid()->IsGameOverSet());
+    EXPECT_GT(bot.TurnsCompleted(), 0);
+    EXPECT_GT(screen->GetScoreBar()->Score(), 0);
+    EXPECT_TRUE(Tarvo::Server::Instance()->NetworkLoss());
+    EXPECT_TRUE(StoredPlayerId().empty());
+    // Quitting as a player does: every manager hears it and the world goes without a fault.
     m_game.Shutdown();
+    for (const std::string& line : log.Errors()) {
+        ADD_FAILURE() << "logged: " << line;
+    }
 
     ASSERT_EQ(m_backend.Start(port), port);
     m_game.Boot();
     ASSERT_TRUE(Pump([] { return !StoredPlayerId().empty(); }));
+    Pump([] { return false; }, 0.5);
+    const std::vector<LoopbackBackend::Received> sent = UsersRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].path, "users");
     EXPECT_EQ(m_backend.PlayerCount(), 1u);
 }
 
