@@ -36,8 +36,11 @@ std::string StripSlashes(std::string path) {
     return path;
 }
 
-// The players file with its table made; null when it cannot be opened.
+// The players file with its table made; null when none is set or it cannot be opened.
 sqlite3* OpenPlayers(const std::string& file) {
+    if (file.empty()) {
+        return nullptr;
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
         sqlite3_close(db);
@@ -308,9 +311,6 @@ LoopbackBackend::Reply LoopbackBackend::AnswerUsers(const Received& received) {
 }
 
 void LoopbackBackend::LoadPlayers() {
-    if (m_playersFile.empty()) {
-        return;
-    }
     sqlite3* db = OpenPlayers(m_playersFile);
     if (db == nullptr) {
         return;
@@ -338,9 +338,6 @@ void LoopbackBackend::LoadPlayers() {
 }
 
 void LoopbackBackend::SavePlayer(const std::string& id, const Player& player) {
-    if (m_playersFile.empty()) {
-        return;
-    }
     sqlite3* db = OpenPlayers(m_playersFile);
     if (db == nullptr) {
         return;
