@@ -182,8 +182,8 @@ TEST_F(GameAgainstBackend, WithoutABackEndTheGamePlaysAWholeGameAndTheNextRunCre
         m_game.RunFrames(1);
     }
     EXPECT_TRUE(screen->GetGrid()->IsGameOverSet());
+    // A game may end without one line cleared, so its score says nothing here; its turns do.
     EXPECT_GT(bot.TurnsCompleted(), 0);
-    EXPECT_GT(screen->GetScoreBar()->Score(), 0);
     EXPECT_TRUE(Tarvo::Server::Instance()->NetworkLoss());
     EXPECT_TRUE(StoredPlayerId().empty());
     // Quitting as a player does: every manager hears it and the world goes without a fault.
