@@ -56,6 +56,17 @@ sqlite3* OpenPlayers(const std::string& file) {
 
 LoopbackBackend::LoopbackBackend(std::filesystem::path playersFile) : m_playersFile(std::move(playersFile)) {
     LoadPlayers();
+    InstallFeatures();
+}
+
+void LoopbackBackend::AddRoute(std::string pathPrefix, Route route) {
+    std::lock_guard lock(m_mutex);
+    m_routes.emplace_back(StripSlashes(std::move(pathPrefix)), std::move(route));
+}
+
+std::optional<std::int64_t> LoopbackBackend::CurrentServerTime() const {
+    std::lock_guard lock(m_mutex);
+    return m_serverTime ? std::optional<std::int64_t>(m_serverTime()) : std::nullopt;
 }
 
 LoopbackBackend::~LoopbackBackend() {
@@ -125,6 +136,7 @@ int LoopbackBackend::Start(int port, const std::string& host) {
         });
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);
+    m_server->Delete(".*", handler);
     m_server->Put(".*", handler);
     m_port = port == 0 ? m_server->bind_to_any_port(host) : (m_server->bind_to_port(host, port) ? port : -1);
     if (m_port <= 0) {
@@ -252,6 +264,18 @@ LoopbackBackend::Reply LoopbackBackend::Handle(Received& received) {
     // A signed request must verify; an unsigned one is only the user creation.
     if (received.hasHash && !received.hashValid) {
         return Reply{401, std::string("{\"message\":\"request_data_hash does not verify\",\"status\":401}")};
+    }
+    std::vector<std::pair<std::string, Route>> routes;
+    {
+        std::lock_guard lock(m_mutex);
+        routes = m_routes;
+    }
+    for (const auto& [prefix, route] : routes) {
+        if (received.path.starts_with(prefix)) {
+            if (std::optional<Reply> reply = route(received)) {
+                return *reply;
+            }
+        }
     }
     const std::string first = received.path.substr(0, received.path.find('/'));
     if (first == "users") {

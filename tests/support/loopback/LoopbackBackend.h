@@ -49,6 +49,14 @@ public:
     };
     // Consulted first for every request; none lets the back end answer as usual.
     using Script = std::function<std::optional<Reply>(const Received&)>;
+    // A feature's endpoints: asked, after the signature check, for every path that starts with its
+    // prefix; none falls through to the stored documents.
+    using Route = std::function<std::optional<Reply>(const Received&)>;
+    // A feature of the back end (its own state and routes), owned by the back end.
+    class Feature {
+    public:
+        virtual ~Feature() = default;
+    };
 
     // With a file, players are kept in SQLite there and survive restarts.
     explicit LoopbackBackend(std::filesystem::path playersFile = {});
@@ -75,6 +83,19 @@ public:
     // The resources answered to a GET of that path (e.g. "games-settings", "dorix/levels-new").
     void SetDocuments(const std::string& path, JsonTable resources);
     // Loads "<folder>/<path with / as _>.json" files as documents: {"path": resources}.
+    void AddRoute(std::string pathPrefix, Route route);
+    // The feature of that type, or null (features are made in LoopbackFeatures.cpp).
+    template <typename T>
+    T* FeatureOf() const {
+        for (const auto& feature : m_features) {
+            if (auto* typed = dynamic_cast<T*>(feature.get())) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+    // The "time" a success answer carries now (none when unset).
+    std::optional<std::int64_t> CurrentServerTime() const;
     std::optional<std::string> CreationKeyOf(const std::string& playerId) const;
     std::size_t PlayerCount() const;
 
@@ -83,6 +104,9 @@ public:
     static std::string Success(const JsonTable& resources, std::optional<std::int64_t> time = std::nullopt);
 
 private:
+    // Makes every feature of the back end; one line per feature, in LoopbackFeatures.cpp.
+    void InstallFeatures();
+
     struct Player {
         std::string creationKey;
         JsonTable document;
@@ -107,6 +131,8 @@ private:
     std::map<std::string, Player> m_players;
     std::uint64_t m_nextPlayer = 1;
     double m_startSeconds = 0;
+    std::vector<std::pair<std::string, Route>> m_routes;
+    std::vector<std::unique_ptr<Feature>> m_features;
 };
 
 } // namespace TestSupport
