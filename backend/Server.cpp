@@ -10,6 +10,16 @@
 #include "core/Application.h"
 #include "core/Date.h"
 #include "core/RoutineRunner.h"
+#include "economy/Bank.h"
+#include "economy/Currency.h"
+#include "economy/Inventory.h"
+#include "economy/InventoryCategory.h"
+#include "economy/InventoryGroup.h"
+#include "economy/InventoryItem.h"
+#include "economy/ItemRarity.h"
+#include "economy/Product.h"
+#include "economy/ProductCategory.h"
+#include "economy/PurchaseRule.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/net/Url.h"
@@ -136,12 +146,22 @@ void Server::AddObjectsTypesToKeepInCache() {
 void Server::RegisterServerObjects() {
     // The platform's types in their order; the ones whose features are not built yet join then.
     ServerObjectFactory::RegisterType<TarvoObjects::Player>("player");
+    ServerObjectFactory::RegisterType<TarvoObjects::Product>("product");
+    ServerObjectFactory::RegisterType<TarvoObjects::Bank>("bank");
+    ServerObjectFactory::RegisterType<TarvoObjects::Currency>("currency");
+    ServerObjectFactory::RegisterType<TarvoObjects::InventoryItem>("inventory_item");
+    ServerObjectFactory::RegisterType<TarvoObjects::Inventory>("base_inventory");
+    ServerObjectFactory::RegisterType<TarvoObjects::InventoryGroup>("inventory_group");
+    ServerObjectFactory::RegisterType<TarvoObjects::InventoryCategory>("inventory_item_category");
+    ServerObjectFactory::RegisterType<TarvoObjects::PurchaseRule>("purchase_rule");
     ServerObjectFactory::RegisterType<TarvoObjects::CrossPromotionAd>("cross_promotion_ad");
+    ServerObjectFactory::RegisterType<TarvoObjects::ItemRarity>("item_rarity");
     ServerObjectFactory::RegisterType<TarvoObjects::LevelOrder>("level_order");
     ServerObjectFactory::RegisterType<TarvoObjects::GDPRConsentRecord>("gdpr_consent_record");
     ServerObjectFactory::RegisterType<TarvoObjects::Quest>("quest");
     ServerObjectFactory::RegisterType<TarvoObjects::QuestOrder>("quest_order");
     ServerObjectFactory::RegisterType<TarvoObjects::PostcardData>("postcard");
+    ServerObjectFactory::RegisterType<TarvoObjects::ProductCategory>("product_category");
     ServerObjectFactory::RegisterType<TarvoObjects::PaletteOrder>("palette_order");
 }
 

@@ -1,0 +1,12 @@
+#include "economy/Bank.h"
+
+namespace TarvoObjects {
+
+void Bank::AddMappings() {
+    ServerObjectDocument::AddMappings();
+    AddMapping({
+        {"balances", &Bank::balances},
+    });
+}
+
+} // namespace TarvoObjects
