@@ -2,6 +2,8 @@
 
 #include "engine/Ref.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,10 +26,21 @@ public:
     static inline int s_instanceId = 0;
 
 protected:
+    // fn, called only while this facade lives: an answer may outlive a facade without an owner.
+    template <typename... Args, typename F>
+    std::function<void(Args...)> WhileAlive(F fn) const {
+        return [life = std::weak_ptr<const char>(m_alive), fn = std::move(fn)](Args... args) {
+            if (!life.expired()) {
+                fn(args...);
+            }
+        };
+    }
+
     std::optional<std::string> m_requestGroupId;
 
 private:
     Engine::Ref<RequestBaseBehaviour> m_owner;
+    std::shared_ptr<const char> m_alive = std::make_shared<const char>('\0');
 };
 
 } // namespace Core::Utils

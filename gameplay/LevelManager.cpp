@@ -5,10 +5,13 @@
 #include "backend/ResponseObjectHandler.h"
 #include "backend/Server.h"
 #include "backend/ServerObjectFactory.h"
+#include "backend/TarvoEvents.h"
 #include "core/SaveDataManager.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "settings/DorixGameSettingsManager.h"
+#include "settings/requests/AdventureProgress.h"
+#include "settings/requests/Levels.h"
 
 #include <algorithm>
 
@@ -58,44 +61,69 @@ std::vector<std::shared_ptr<T>> HitsOf(const Tarvo::ResponseObjectHandler& answe
     return hits;
 }
 
-std::shared_ptr<Tarvo::Request> CatalogueRequest(const char* endpoint, Tarvo::CacheSearchCriteria search) {
-    auto request = std::make_shared<Tarvo::Request>();
-    request->endpoint = endpoint;
-    request->cacheToDisk = true;
-    request->hitCacheSearch = std::move(search);
-    return request;
-}
-
 } // namespace
 
 void LevelManager::Init() {
     Tarvo::ServerObjectFactory::RegisterType<LevelSettings>(LEVEL_OBJECT_TYPE);
     Tarvo::ServerObjectFactory::RegisterType<LevelBlockTemplate>(TEMPLATE_OBJECT_TYPE);
     LoadBakedCatalogue();
+    Tarvo::Utils::TarvoEvents::NewPlayer.Subscribe<&LevelManager::HandleNewPlayer>(this);
+}
+
+void LevelManager::HandleNewPlayer(const std::shared_ptr<TarvoObjects::Player>&) {
+    RequestLevels();
+}
+
+void LevelManager::RequestTemplates() {
+    Engine::Ref<LevelManager> self(this);
+    const auto onTemplates = [self](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) {
+        if (LevelManager* manager = self.Get()) {
+            manager->HandleTemplatesCacheSuccess(HitsOf<LevelBlockTemplate>(*answer));
+        }
+    };
+    // Failures are ignored: the table keeps what it had.
+    DorixRequests::Levels::RequestLevelTemplates(Tarvo::CacheSearchCriteria::Of<LevelBlockTemplate>(),
+                                                 nullptr, onTemplates, onTemplates);
+}
+
+void LevelManager::RequestLevels() {
+    Engine::Ref<LevelManager> self(this);
+    const auto onCache = [self](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) {
+        if (LevelManager* manager = self.Get()) {
+            manager->HandleLevelsSuccess(HitsOf<LevelSettings>(*answer),
+                                         answer->GetHelperObjects<LevelBlockTemplate>());
+        }
+    };
+    const auto onServer = [self](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) {
+        if (LevelManager* manager = self.Get()) {
+            manager->HandleLevelsSuccess(HitsOf<LevelSettings>(*answer),
+                                         answer->GetHelperObjects<LevelBlockTemplate>());
+            // Written at once, not on a worker: the catalogue is what the adventure map shows next run.
+            if (Tarvo::Server::IsInitialized()) {
+                Tarvo::Server::Instance()->WriteOutCache(false);
+            }
+        }
+    };
+    // Failures are ignored: the catalogue keeps what it had.
+    DorixRequests::Levels::RequestLevels(TarvoRequests::BaseOptions(),
+                                         Tarvo::CacheSearchCriteria::Of<LevelSettings>(), nullptr, onServer,
+                                         onCache);
+}
+
+void LevelManager::UpdateServerLevelData(int level, int stars, int highScore) {
+    if (!Tarvo::Server::IsInitialized()) {
+        return;
+    }
+    DorixRequests::AdventureProgress::UpdateAdventureProgressOptions options(level, stars, highScore);
+    options.cacheTimeOut = ADVENTURE_PROGRESS_CACHE_TIME_OUT;
+    DorixRequests::AdventureProgress::UpdateAdventureProgress(options, nullptr, nullptr, nullptr);
 }
 
 bool LevelManager::LoadBakedCatalogue() {
     if (Tarvo::Server::IsInitialized()) {
-        Tarvo::Server* server = Tarvo::Server::Instance();
-        Engine::Ref<LevelManager> self(this);
-        const auto onTemplates = [self](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) {
-            if (LevelManager* manager = self.Get()) {
-                manager->HandleTemplatesCacheSuccess(HitsOf<LevelBlockTemplate>(*answer));
-            }
-        };
-        const auto onLevels = [self](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) {
-            if (LevelManager* manager = self.Get()) {
-                manager->HandleLevelsSuccess(HitsOf<LevelSettings>(*answer));
-            }
-        };
         // Templates first, so the levels find them; they are only ever answered from the cache.
-        auto templates =
-            CatalogueRequest(TEMPLATES_ENDPOINT, Tarvo::CacheSearchCriteria::Of<LevelBlockTemplate>());
-        templates->onlyUseCache = true;
-        server->QueueRequest(templates, std::string(), nullptr, onTemplates, onTemplates, 0);
-        auto levels = CatalogueRequest(LEVELS_ENDPOINT, Tarvo::CacheSearchCriteria::Of<LevelSettings>());
-        TarvoRequests::BaseOptions().UpdateArgs(levels->requestData.args);
-        server->QueueRequest(levels, std::nullopt, nullptr, onLevels, onLevels, 0);
+        RequestTemplates();
+        RequestLevels();
         return true;
     }
     std::vector<std::shared_ptr<LevelBlockTemplate>> templates;
@@ -187,6 +215,9 @@ void LevelManager::SetCurrentLevelComplete(int stars) {
     const std::string level = std::to_string(m_levelNumber);
     if (stars >= SaveDataManager::GetInt(MAX_STARS_KEY, level, 0)) {
         SaveDataManager::SetInt(MAX_STARS_KEY, level, stars);
+        // The level's best score lives in the score bar; "high_score" carries the level index,
+        // which nothing reads back.
+        UpdateServerLevelData(m_levelNumber, stars, m_levelNumber);
     }
     SaveDataManager::SetInt(LEVEL_UNLOCKED_KEY, next);
 }

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+namespace TarvoObjects {
+class Player;
+}
+
 // Which level is played, the adventure catalogue with its special-cell templates, and the player's
 // adventure progress. A level number selects the mode: -1 endless, -2 expert, 0 and up an index
 // into the catalogue.
@@ -34,8 +38,7 @@ public:
     // cache shipped with the game until the back end sends one. Without the client (the manager on
     // its own) the same baked cache file is read directly.
     static constexpr const char* BAKED_CACHE_PATH = "Configs/tarvo_cache";
-    static constexpr const char* LEVELS_ENDPOINT = "/dorix/levels-new";
-    static constexpr const char* TEMPLATES_ENDPOINT = "/dorix/level-templates";
+    static constexpr int ADVENTURE_PROGRESS_CACHE_TIME_OUT = 5000;
 
     static LevelManager* Instance() { return SingletonBehaviour::Instance(); }
 
@@ -71,6 +74,12 @@ public:
     // Asks the client for the catalogue (answered from its cache at once when it holds one), or reads
     // the baked cache without a client; false (logged) when that file is missing or malformed.
     bool LoadBakedCatalogue();
+    void RequestLevels();
+    void RequestTemplates();
+    // A player created on the back end: its catalogue may differ.
+    void HandleNewPlayer(const std::shared_ptr<TarvoObjects::Player>& player);
+    // Sends the adventure progress of a level; nothing reads the answer.
+    static void UpdateServerLevelData(int level, int stars, int highScore);
 
 protected:
     void Init() override;

@@ -16,6 +16,12 @@ public:
     // The held record as the game's; it is always of that type.
     std::shared_ptr<DorixServerObjects::DorixGameSettings> GetGameSettings() const;
 
+    bool ShowAdsIcon() const;
+    // No ad before an undo for a no-ads owner, when the settings say so.
+    bool ShouldBlockUndoAds() const;
+    bool ShouldBlockBombAds() const;
+
 protected:
     void Initialize() override;
+    bool CanHold(const TarvoObjects::GameSettings& record) const override;
 };

@@ -1,0 +1,10 @@
+#include "settings/SettingsHooks.h"
+
+namespace Tarvo {
+
+SettingsHooks& SettingsHooks::Current() {
+    static SettingsHooks s_hooks;
+    return s_hooks;
+}
+
+} // namespace Tarvo
