@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "platform/DevicePermissions.h"
 #include "settings/GameSettingsManager.h"
+#include "settings/SettingsHooks.h"
 #include "shell/AudioManager.h"
 #include "shell/GeneralEvents.h"
 #include "shell/HapticFeedbackManager.h"
@@ -51,6 +52,7 @@ void Bootstrap::GenerateInitList() {
     m_initList.push_back(Action<&Bootstrap::InitThemeManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitHapticFeedback>(this));
     m_initList.push_back(StaticAction<&Audio::AudioManager::Instantiate>());
+    m_initList.push_back(Action<&Bootstrap::InitAdsCanShowInterstitial>(this));
     m_initList.push_back(Action<&Bootstrap::InitDeviceSettingsManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitScreenManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitTenjin>(this));
@@ -106,6 +108,13 @@ void Bootstrap::InitThemeManager() {
 
 void Bootstrap::InitHapticFeedback() {
     Utils::HapticFeedbackManager::Instance()->Touch();
+}
+
+void Bootstrap::InitAdsCanShowInterstitial() {
+    // The advertising manager takes the gate through this hook once it exists.
+    if (const auto& setGate = Tarvo::SettingsHooks::Current().setInterstitialGate) {
+        setGate(&Tarvo::GameSettingsManager::CanShowInterstitialAtLocation);
+    }
 }
 
 void Bootstrap::InitDeviceSettingsManager() {

@@ -71,6 +71,8 @@ protected:
     virtual void InitHapticFeedback();
     virtual void InitTenjin() {}
     virtual void SendBootUAEvents() {}
+    // Hands the interstitial pacing rule to the advertising manager as its gate.
+    virtual void InitAdsCanShowInterstitial();
     virtual void InitDeviceSettingsManager();
     // Creates the screen stack and hands it the root canvas.
     virtual void InitScreenManager();

@@ -9,6 +9,7 @@
 #include "gameplay/LevelManager.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "settings/DorixServer.h"
+#include "settings/GameSettingsUtils.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/FullScreenLoading.h"
 
@@ -17,6 +18,7 @@ void DorixBootstrap::Init() {
 }
 
 void DorixBootstrap::AmmendInitList() {
+    m_initList.push_back(Action<&DorixBootstrap::InitGameSettingsUtils>(this));
     // Anchored on a step that is never in the list, so this insertion never happens: the theme
     // manager is created by the save-store step instead.
     InsertBefore(Action<&DorixBootstrap::InitMappingsShouldNowBeSet>(this),
@@ -46,6 +48,10 @@ void DorixBootstrap::InitGameSettings() {
 
 void DorixBootstrap::InitMappingsShouldNowBeSet() {
     Tarvo::ServerObjectBase::SetAllMappingsShouldNowBeCreated(true);
+}
+
+void DorixBootstrap::InitGameSettingsUtils() {
+    GameSettingsUtils::Instance()->Touch();
 }
 
 void DorixBootstrap::InitDorixThemeManager() {

@@ -25,6 +25,8 @@ protected:
     void OnAppQuit() override;
 
     void InitDorixThemeManager();
+    // The settings rules singleton; it schedules the local reminders on every pause.
+    void InitGameSettingsUtils();
     // Not in the list: the blocking spinner is made on its first use.
     void InitFullScreenLoading();
     // Not in the list: the level catalogue, made before the first screen needs it.

@@ -82,6 +82,7 @@ int LoopbackBackend::Start(int port, const std::string& host) {
         Received received;
         received.method = req.method;
         received.path = StripSlashes(req.path);
+        received.rawPath = req.path;
         received.body = req.body;
         received.contentType = req.get_header_value("Content-Type");
         received.receivedAtSeconds = SteadySeconds() - m_startSeconds;

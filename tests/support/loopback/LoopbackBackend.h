@@ -28,7 +28,8 @@ class LoopbackBackend {
 public:
     struct Received {
         std::string method;
-        std::string path; // without the leading slashes, e.g. "users/p1" or "dorix/levels-new"
+        std::string path;    // without the leading slashes, e.g. "users/p1" or "dorix/levels-new"
+        std::string rawPath; // as sent, e.g. "//dorix/levels-new"
         std::string rawQuery;
         std::string body;
         std::string contentType;
