@@ -1,16 +1,9 @@
 #include "backend/RequestBaseBehaviour.h"
 
 #include "backend/BaseServer.h"
+#include "core/WebImage.h"
 
 namespace Core::Utils {
-namespace {
-
-// The remote image cache answers here once it exists; until then no download is ever running.
-void CancelImageRequest(const std::string& cancelKey) {
-    (void)cancelKey;
-}
-
-} // namespace
 
 void RequestBaseBehaviour::CancelRequests() {
     // The facade list stays: a facade cancels its group again if asked again.
@@ -18,7 +11,7 @@ void RequestBaseBehaviour::CancelRequests() {
         server->CancelRequests();
     }
     for (const std::string& key : m_imageRequests) {
-        CancelImageRequest(key);
+        WebImage::CancelRequest(key);
     }
     m_imageRequests.clear();
 }
@@ -37,6 +30,15 @@ void RequestBaseBehaviour::RecordImageRequest(const std::string& cancelKey) {
     if (!cancelKey.empty()) {
         m_imageRequests.push_back(cancelKey);
     }
+}
+
+void RequestBaseBehaviour::ImageRequest(const std::string& url, WebImage::SuccessCallback callback,
+                                        WebImage::FailedCallback failedCallback,
+                                        WebImage::ProgressCallback progressCallback,
+                                        const std::string& cancelKey, float requestTimeout) {
+    RecordImageRequest(cancelKey);
+    WebImage::Request(url, std::move(callback), std::move(failedCallback), std::move(progressCallback),
+                      cancelKey, requestTimeout);
 }
 
 void RequestBaseBehaviour::RunActionAfterDelay(float delay, std::function<void()> action) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BaseBehaviour.h"
+#include "core/WebImage.h"
 #include "engine/Routine.h"
 
 #include <functional>
@@ -28,6 +29,10 @@ public:
 
     // The key under which a remote image download started for this object can be cancelled.
     void RecordImageRequest(const std::string& cancelKey);
+    // A remote picture whose callbacks are dropped when this object goes.
+    void ImageRequest(const std::string& url, WebImage::SuccessCallback callback,
+                      WebImage::FailedCallback failedCallback, WebImage::ProgressCallback progressCallback,
+                      const std::string& cancelKey, float requestTimeout = -1.0f);
     const std::vector<std::string>& GetImageRequests() const { return m_imageRequests; }
 
     // After delay seconds of game time; not at all when this behaviour is disabled or destroyed first.

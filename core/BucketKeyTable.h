@@ -250,6 +250,8 @@ inline constexpr const char* FILE_TO_LOAD = "FILE_TO_LOAD";
 inline constexpr const char* PERMISSIONS_ASKED = "permissions_asked";
 inline constexpr const char* AUDIO = "audio";
 inline constexpr const char* IM_GUI_ON = "IM_GUI_ON";
+inline constexpr const char* DEVICE_SPEED_CHECK = "device_speed_check";
+inline constexpr const char* DEVICE_SPEED_FRAMERATE = "device_speed_framerate";
 } // namespace Plain
 
 } // namespace SaveKeys

@@ -2,6 +2,7 @@
 
 #include "core/Event.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,12 +67,25 @@ public:
     // en-US -> en_US, fr -> fr.
     static std::string LanguageCodeFromTag(const std::string& tag);
 
+    // The language's own name for itself of a tag's culture (its parent's for a regional one, which
+    // is the same language); none for a tag that names no culture.
+    static std::optional<std::string> NativeLanguageName(const std::string& tag);
+
+    const std::vector<InstalledKeyboard>& GetKeyboards() override;
     std::string GetLanguageCode() override;
     void RequestProductLocale(const std::string& productID) override;
     void RequestStoragePermision(const std::string& title, const std::string& body,
                                  const std::string& okay) override;
     bool HasStoragePermission() override;
     std::string GetRegion() override;
+
+    // The plugin class handles, named on first use and kept; only the location class is asked.
+    const std::string& GetLocationClass();
+    const std::string& GetPermissionsClass();
+
+private:
+    std::string m_locationClass;
+    std::string m_permissionsClass;
 };
 
 } // namespace Core::Utils

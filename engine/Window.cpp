@@ -4,6 +4,7 @@
 #include "engine/GpuProbe.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/SystemEvents.h"
 #include "engine/input/TextInput.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/Screen.h"
@@ -214,6 +215,9 @@ void Window::PumpEvents() {
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             Application::SetPaused(false);
+            break;
+        case SDL_APP_LOWMEMORY:
+            SystemEvents::RaiseLowMemory();
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

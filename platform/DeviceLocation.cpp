@@ -1,11 +1,27 @@
 #include "platform/DeviceLocation.h"
 
+#include "engine/Locale.h"
+
 namespace Platform {
 namespace {
 
+constexpr const char* FALLBACK_TAG = "en-GB";
+
+// The phone reports its own language and region; the desktop's stand for them (LC_ALL, LC_MESSAGES,
+// LANG), with British English when none names a language.
+std::string DesktopTag() {
+    const std::string tag = Engine::Locale::LanguageTag();
+    return tag.empty() ? FALLBACK_TAG : tag;
+}
+
+std::string DesktopCountry() {
+    const std::string region = Engine::Locale::RegionOfTag(DesktopTag());
+    return region.empty() ? "GB" : region;
+}
+
 struct State {
-    std::string languageCode = "en-GB";
-    std::string country = "GB";
+    std::string languageCode = DesktopTag();
+    std::string country = DesktopCountry();
     std::vector<std::string> keyboards{"en_GB"};
     // A desktop has no external-storage permission to grant.
     bool writeExternal = false;

@@ -5,8 +5,9 @@
 
 namespace Platform {
 
-// Desktop stand-in for the maker's device-location plugin. Answers are fixed until a test or the
-// configuration changes them; every permission request is recorded.
+// Desktop stand-in for the maker's device-location plugin. The language and country come from the
+// desktop locale (read when first asked and after Reset); tests set their own. Every permission
+// request is recorded.
 class DeviceLocation {
 public:
     static std::string GetLanguageCode();

@@ -2,11 +2,13 @@
 
 #include "backend/PlayerHandler.h"
 #include "backend/Server.h"
+#include "core/AppDelegateMerrow.h"
 #include "core/Date.h"
 #include "core/Debugger.h"
 #include "core/DeviceSettingsManager.h"
 #include "core/SaveDataManager.h"
 #include "core/SharedSystems.h"
+#include "core/WebImage.h"
 #include "engine/Input.h"
 #include "engine/Resources.h"
 #include "engine/storage/KeyValueStore.h"
@@ -52,6 +54,7 @@ void Bootstrap::GenerateInitList() {
     m_initList.push_back(Action<&Bootstrap::InitThemeManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitHapticFeedback>(this));
     m_initList.push_back(StaticAction<&Audio::AudioManager::Instantiate>());
+    m_initList.push_back(Action<&Bootstrap::InitAppDelegateMerrow>(this));
     m_initList.push_back(Action<&Bootstrap::InitAdsCanShowInterstitial>(this));
     m_initList.push_back(Action<&Bootstrap::InitDeviceSettingsManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitScreenManager>(this));
@@ -65,6 +68,25 @@ void Bootstrap::RunInitList() {
     for (const InitAction& action : m_initList) {
         action();
     }
+    Events::GeneralEvents::SlowDeviceChecked.Subscribe<&Bootstrap::OnSlowDeviceChecked>(this);
+}
+
+void Bootstrap::InitAppDelegateMerrow() {
+    if (AppDelegateMerrow* bridge = AppDelegateMerrow::Instance()) {
+        bridge->SetReadyForMessages();
+        AppDelegateMerrow::ReceivedMemoryWarning.Subscribe<&Bootstrap::OnMemoryWarning>(this);
+    }
+}
+
+void Bootstrap::OnDestroyed() {
+    SingletonBehaviour::OnDestroyed();
+    Events::GeneralEvents::SlowDeviceChecked.Unsubscribe<&Bootstrap::OnSlowDeviceChecked>(this);
+    AppDelegateMerrow::ReceivedMemoryWarning.Unsubscribe<&Bootstrap::OnMemoryWarning>(this);
+}
+
+void Bootstrap::OnMemoryWarning() {
+    // Pictures still shown keep their own references; only the cache's hold on them goes.
+    Utils::WebImage::ClearCache();
 }
 
 void Bootstrap::InsertBefore(const InitAction& anchor, const InitAction& action) {

@@ -39,6 +39,7 @@ protected:
     void OnStarted() override;
     void OnFrame() override;
     void OnAppPause(bool paused) override;
+    void OnDestroyed() override;
 
     // Fills the list with the base actions in their order.
     void GenerateInitList();
@@ -74,9 +75,17 @@ protected:
     // Hands the interstitial pacing rule to the advertising manager as its gate.
     virtual void InitAdsCanShowInterstitial();
     virtual void InitDeviceSettingsManager();
+    // Tells the life-cycle bridge the game is ready for its messages; a memory warning then empties
+    // the remote-image memory cache.
+    virtual void InitAppDelegateMerrow();
+    // After a complete pass of the list. Banner ads are turned on here once the advertising manager
+    // exists.
+    virtual void OnSlowDeviceChecked() {}
     // Creates the screen stack and hands it the root canvas.
     virtual void InitScreenManager();
     virtual void ProcessUnPause() {}
+
+    void OnMemoryWarning();
 
     std::vector<InitAction> m_initList;
     int64_t m_sessionLaunchedTime = 0;

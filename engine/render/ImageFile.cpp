@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -47,6 +48,67 @@ std::optional<PixelBuffer> ImageFile::Load(const std::string& path) {
     if (pixels.IsEmpty())
         return std::nullopt;
     return pixels;
+}
+
+std::optional<PixelBuffer> ImageFile::Decode(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+        return std::nullopt;
+    }
+    EnsureInitialised();
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (source == nullptr) {
+        return std::nullopt;
+    }
+    SDL_Surface* surface = IMG_Load_RW(source, 1);
+    if (!surface)
+        return std::nullopt;
+    PixelBuffer pixels = FromSurface(surface);
+    SDL_FreeSurface(surface);
+    if (pixels.IsEmpty())
+        return std::nullopt;
+    return pixels;
+}
+
+namespace {
+
+// An SDL stream that appends whatever is written to a string.
+size_t AppendToString(SDL_RWops* context, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::string*>(context->hidden.unknown.data1);
+    out->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+
+} // namespace
+
+std::optional<std::string> ImageFile::EncodePNG(const PixelBuffer& pixels) {
+    if (pixels.IsEmpty())
+        return std::nullopt;
+    EnsureInitialised();
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.Data()), pixels.Width(),
+                                           pixels.Height(), 32, pixels.Pitch(), SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return std::nullopt;
+    std::string bytes;
+    SDL_RWops* sink = SDL_AllocRW();
+    bool ok = sink != nullptr;
+    if (ok) {
+        sink->type = SDL_RWOPS_UNKNOWN;
+        sink->size = [](SDL_RWops*) -> Sint64 { return -1; };
+        sink->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+        sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+        sink->write = &AppendToString;
+        sink->close = [](SDL_RWops* context) -> int {
+            SDL_FreeRW(context);
+            return 0;
+        };
+        sink->hidden.unknown.data1 = &bytes;
+        ok = IMG_SavePNG_RW(surface, sink, 1) == 0;
+    }
+    SDL_FreeSurface(surface);
+    if (!ok || bytes.empty())
+        return std::nullopt;
+    return bytes;
 }
 
 template <typename Save>

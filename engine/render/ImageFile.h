@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct SDL_Surface;
 
@@ -16,6 +17,10 @@ public:
 
     // Any format SDL_image reads (PNG, JPEG), as RGBA; nullopt when missing or unreadable.
     static std::optional<PixelBuffer> Load(const std::string& path);
+    // A PNG or JPEG file's bytes held in memory; nullopt when they do not decode.
+    static std::optional<PixelBuffer> Decode(std::string_view bytes);
+    // A PNG file's bytes in memory; nullopt on failure.
+    static std::optional<std::string> EncodePNG(const PixelBuffer& pixels);
     // Both write to a temporary name beside path and rename it into place, so a reader never sees a
     // half-written picture. False on failure, the old file untouched.
     static bool SavePNG(const PixelBuffer& pixels, const std::string& path);

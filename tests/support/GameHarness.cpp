@@ -6,6 +6,7 @@
 #include "core/SingletonRegistry.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
+#include "engine/Locale.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/storage/Paths.h"
@@ -19,6 +20,8 @@ namespace TestSupport {
 
 GameHarness::GameHarness() {
     Platform::DevicePermissions::Reset();
+    // The game follows the desktop's locale; tests speak English whatever the machine says.
+    Engine::Locale::SetOverride("en-GB");
     Platform::DeviceLocation::Reset();
     ResetWorld();
 }

@@ -5,6 +5,7 @@
 #include "core/SaveDataManager.h"
 #include "core/SingletonRegistry.h"
 #include "engine/Application.h"
+#include "engine/Locale.h"
 #include "engine/SceneManager.h"
 #include "engine/Window.h"
 #include "engine/input/Pointer.h"
@@ -35,6 +36,8 @@ std::string Coordinate(float value) {
 
 WindowGame::WindowGame(const VirtualDisplay& display) : m_display(display) {
     Platform::DevicePermissions::Reset();
+    // The game follows the desktop's locale; tests speak English whatever the machine says.
+    Engine::Locale::SetOverride("en-GB");
     Platform::DeviceLocation::Reset();
     ResetWorld();
 }
