@@ -10,6 +10,12 @@
 #include "shell/PopupForceUpgrade.h"
 
 void DorixServer::Init() {
+    // A fresh settings document replaces the cached one only when its game id is the identity's:
+    // without this source none would ever be taken.
+    TarvoObjects::GameSettings::SetAuthGameIdSource([] {
+        return Tarvo::Server::IsInitialized() ? Tarvo::Server::Instance()->AuthDetails().GetAuthGameId()
+                                              : std::string();
+    });
     Tarvo::Server::Init();
 }
 
