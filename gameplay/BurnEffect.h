@@ -2,13 +2,18 @@
 
 #include "gameplay/Effect.h"
 
-// A cell that destroys a die landing on it.
+// A cell that destroys a die landing on it, without points.
 class BurnEffect : public Effect {
 public:
     static constexpr const char* ANIM_BURNIDLE = "BurnIdle";
     static constexpr const char* ANIM_BURNEFFECT = "BurnEffect";
     static constexpr const char* ANIM_BURNENTRY = "BurnEntry";
+    // Where the flame reaches the die, and the end of the burn.
+    static constexpr float IMPACT_SECONDS = 0.2f;
+    static constexpr float LENGTH_SECONDS = 0.35f;
 
-    // Inert until the cell effects are played out: a turn must not wait on an effect that never ends.
-    void Begin() override {}
+    void Begin() override;
+    void Apply() override;
+    void EndEffect() override;
+    void PlayEntryAnimation(std::function<void()> callback) override;
 };

@@ -11,6 +11,7 @@
 #include "gameplay/GameplayEvents.h"
 #include "gameplay/GridPiece.h"
 #include "shell/AudioClips.h"
+#include "shell/AudioManager.h"
 #include "shell/UIAnimator.h"
 
 #include <string>
@@ -28,6 +29,7 @@ void Counter::OnCreated() {
     s_animating = 0;
     GameplayEvents::GridHasChanged.Subscribe<&Counter::HandleGridHasChanged>(this);
     GameplayEvents::Restart.Subscribe<&Counter::HandleRestart>(this);
+    GameplayEvents::ActivateBomb.Subscribe<&Counter::HandleActivateBomb>(this);
 }
 
 void Counter::OnStarted() {
@@ -39,6 +41,7 @@ void Counter::OnStarted() {
 void Counter::OnDestroyed() {
     GameplayEvents::GridHasChanged.Unsubscribe<&Counter::HandleGridHasChanged>(this);
     GameplayEvents::Restart.Unsubscribe<&Counter::HandleRestart>(this);
+    GameplayEvents::ActivateBomb.Unsubscribe<&Counter::HandleActivateBomb>(this);
     BaseBehaviour::OnDestroyed();
 }
 
@@ -81,8 +84,24 @@ void Counter::HandleGridHasChanged() {
         s_frameAnimationStarted = Engine::Time::FrameCount();
         GameplayEvents::SendTenMadeEvent();
     }
-    if (UI::UIAnimator* animator = m_animator.Get(); animator != nullptr && total != m_previousTotal) {
-        animator->PlayAnimation(total > m_previousTotal ? ANIM_INCREMENTUP : ANIM_INCREMENTDOWN, nullptr);
+    const auto write = [total](const Engine::Ref<Engine::Text>& text) {
+        if (Engine::Text* label = text.Get()) {
+            label->SetText(std::to_string(total));
+        }
+    };
+    UI::UIAnimator* animator = m_animator.Get();
+    if (total > m_previousTotal) {
+        write(m_upTotal);
+        if (animator != nullptr) {
+            animator->PlayAnimation(ANIM_INCREMENTUP, nullptr);
+        }
+    } else if (total < m_previousTotal) {
+        write(m_downTotal);
+        if (animator != nullptr) {
+            animator->PlayAnimation(ANIM_INCREMENTDOWN, nullptr);
+        }
+    } else if (animator != nullptr && animator->GetCurrentAnim() == ANIM_BOMBIN) {
+        animator->PlayAnimation(ANIM_BUBBLEIN, nullptr);
     }
     m_previousTotal = total;
     FinishedScroll();
@@ -98,6 +117,77 @@ void Counter::HandleRestart() {
     FinishedScroll();
 }
 
+void Counter::SetChangeTexts(Engine::Text* upTotal, Engine::Text* downTotal) {
+    m_upTotal = upTotal;
+    m_downTotal = downTotal;
+}
+
+void Counter::HandleActivateBomb() {
+    s_bombActive = true;
+    if (UI::UIAnimator* animator = m_animator.Get()) {
+        animator->PlayAnimation(ANIM_BOMBIN, nullptr);
+    }
+    if (m_colours) {
+        Tint(m_colours->colours[BubbleColours::BOMB_ARMED]);
+    }
+}
+
+void Counter::OnPointerEvent(Engine::PointerEventType type, Engine::PointerEventData& data) {
+    (void)data;
+    if (type == Engine::PointerEventType::CLICK) {
+        OnClicked();
+    }
+}
+
+void Counter::OnClicked() {
+    if (!s_bombActive || s_animating != 0 || !IsActiveAndEnabled()) {
+        return;
+    }
+    s_bombActive = false;
+    ++s_animating;
+    // The turn starts and waits for this line as for any clear.
+    GameplayEvents::SendTurnStartEvent();
+    if (Core::Audio::AudioManager* audio = Core::Audio::AudioManager::Instance()) {
+        audio->Play(AudioClips::ContinueBombFuseLoopV01(), BoardSounds::CHANNEL);
+    }
+    StartRoutine(FireBomb());
+}
+
+Engine::Routine Counter::FireBomb() {
+    if (UI::UIAnimator* animator = m_animator.Get()) {
+        animator->PlayAnimation(ANIM_BOMBACTIVATE, nullptr);
+    }
+    co_await Engine::WaitSeconds{BOMB_ACTIVATE_SECONDS};
+    if (Core::Audio::AudioManager* audio = Core::Audio::AudioManager::Instance()) {
+        audio->Stop(BoardSounds::CHANNEL);
+    }
+    BoardSounds::Play(AudioClips::ContinueBombBomb());
+    GridPiece* first = m_firstPiece.Get();
+    if (first == nullptr) {
+        FinishedAnimations();
+        co_return;
+    }
+    Engine::Ref<Counter> self = this;
+    first->PlayAnimations(
+        m_direction == Axis::COLUMN ? GridPiece::Direction::DOWN : GridPiece::Direction::LEFT,
+        [self] {
+            if (Counter* counter = self.Get()) {
+                counter->FinishedAnimations();
+            } else if (s_animating > 0) {
+                --s_animating;
+            }
+        },
+        true);
+}
+
+void Counter::Tint(const Engine::ColorF& colour) {
+    for (Engine::Graphic* image : {m_bubble.Get(), m_triangle.Get()}) {
+        if (image != nullptr) {
+            image->SetColor(colour);
+        }
+    }
+}
+
 void Counter::SetViews(Engine::Text* total, Engine::Graphic* bubble, Engine::Graphic* triangle) {
     m_total = total;
     m_bubble = bubble;
@@ -111,13 +201,7 @@ void Counter::FinishedScroll() {
     if (!m_colours) {
         return;
     }
-    const Engine::ColorF& colour =
-        m_colours->colours[static_cast<std::size_t>(BubbleColours::IndexForTotal(m_previousTotal))];
-    for (Engine::Graphic* image : {m_bubble.Get(), m_triangle.Get()}) {
-        if (image != nullptr) {
-            image->SetColor(colour);
-        }
-    }
+    Tint(m_colours->colours[static_cast<std::size_t>(BubbleColours::IndexForTotal(m_previousTotal))]);
 }
 
 void Counter::FinishedAnimations() {

@@ -3,6 +3,7 @@
 #include "core/BaseBehaviour.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "engine/ui/PointerEventHandler.h"
 #include "gameplay/BubbleColours.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class GridPiece;
 
 // The bubble beside a row or a column that shows the line's total, and clears the line when it
 // totals ten: a highlight sweep, a pause, then a destroy sweep that sends every die to the score.
-class Counter : public Core::Utils::BaseBehaviour {
+class Counter : public Core::Utils::BaseBehaviour, public Engine::PointerEventHandler {
 public:
     enum class Axis { ROW = 0, COLUMN = 1 };
 
@@ -30,6 +31,8 @@ public:
     static constexpr const char* ANIM_BOMBIN = "BombIn";
     static constexpr const char* ANIM_BOMBACTIVATE = "BombActivate";
     static constexpr int TEN = 10;
+    // The fuse of the line bomb before it goes off.
+    static constexpr float BOMB_ACTIVATE_SECONDS = 0.6f;
 
     // firstPiece is the cell the counter sits on: the top cell of its column, the right-hand cell of
     // its row.
@@ -40,6 +43,12 @@ public:
     static bool IsBombAnimating() { return s_bombActive; }
 
     void FinishedScroll();
+    // The tap: fires the armed line bomb along this counter's line, unless a clear runs.
+    void OnClicked();
+    bool HandlesPointerEvent(Engine::PointerEventType type) const override {
+        return type == Engine::PointerEventType::CLICK;
+    }
+    void OnPointerEvent(Engine::PointerEventType type, Engine::PointerEventData& data) override;
     // One clear or bomb sweep has ended.
     void FinishedAnimations();
 
@@ -50,6 +59,8 @@ public:
     // Template wiring: the shown total and the two images tinted by it.
     void SetViews(Engine::Text* total, Engine::Graphic* bubble, Engine::Graphic* triangle);
     void SetAnimator(UI::UIAnimator* animator);
+    // The new total as the rising and the falling change animations show it.
+    void SetChangeTexts(Engine::Text* upTotal, Engine::Text* downTotal);
 
 protected:
     void OnCreated() override;
@@ -59,6 +70,9 @@ protected:
 private:
     void HandleGridHasChanged();
     void HandleRestart();
+    void HandleActivateBomb();
+    Engine::Routine FireBomb();
+    void Tint(const Engine::ColorF& colour);
     int ComputeTotal() const;
     // A line of blockers alone never clears: it would total ten again after every sweep.
     bool LineHoldsDice() const;
@@ -66,6 +80,8 @@ private:
 
     Engine::Ref<UI::UIAnimator> m_animator;
     Engine::Ref<Engine::Text> m_total;
+    Engine::Ref<Engine::Text> m_upTotal;
+    Engine::Ref<Engine::Text> m_downTotal;
     Engine::Ref<Engine::Graphic> m_bubble;
     Engine::Ref<Engine::Graphic> m_triangle;
     float m_delayForExplosion = 0.2f;

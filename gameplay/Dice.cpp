@@ -281,7 +281,32 @@ Engine::Routine Dice::Flight(Engine::Vector2 from, Engine::Vector2 to) {
     Die();
 }
 
+void Dice::OnCreated() {
+    BaseBehaviour::OnCreated();
+    GameplayEvents::ActivateBomb.Subscribe<&Dice::HandleActivateBomb>(this);
+}
+
+void Dice::HandleActivateBomb() {
+    if (!m_bombSubscribed) {
+        m_bombSubscribed = true;
+        GameplayEvents::TurnStarted.Subscribe<&Dice::HandleBombTurnStarted>(this);
+    }
+    if (UI::UIAnimator* animator = m_animator.Get()) {
+        animator->PlayAnimation(ANIM_DICEHIGHLIGHT, nullptr);
+    }
+}
+
+void Dice::HandleBombTurnStarted() {
+    m_bombSubscribed = false;
+    GameplayEvents::TurnStarted.Unsubscribe<&Dice::HandleBombTurnStarted>(this);
+    if (UI::UIAnimator* animator = m_animator.Get()) {
+        animator->PlayAnimation(ANIM_EMPTY, nullptr);
+    }
+}
+
 void Dice::OnDestroyed() {
+    GameplayEvents::ActivateBomb.Unsubscribe<&Dice::HandleActivateBomb>(this);
+    GameplayEvents::TurnStarted.Unsubscribe<&Dice::HandleBombTurnStarted>(this);
     // A die destroyed on its way never holds up the turn.
     if (m_flying) {
         m_flying = false;

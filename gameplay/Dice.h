@@ -93,10 +93,14 @@ public:
     static bool IsAnimating() { return s_animating != 0; }
 
 protected:
+    void OnCreated() override;
     void OnDestroyed() override;
 
 private:
     void ShowFace();
+    // The continue's line bomb lights every die until the next turn starts.
+    void HandleActivateBomb();
+    void HandleBombTurnStarted();
     // Plays a state and reports its end; without an animator to play it, reports at once.
     void PlayState(const char* name, std::function<void()> onFinish);
     void ApplySkin();
@@ -119,4 +123,5 @@ private:
     Engine::Ref<GridPiece> m_gridPiece;
     State m_state;
     bool m_flying = false;
+    bool m_bombSubscribed = false;
 };

@@ -12,6 +12,10 @@ void Effect::TryBegin() {
     if (cell == nullptr) {
         return;
     }
+    // An effect under way is not started again by the turn's next look at the board.
+    if (m_isActive) {
+        return;
+    }
     m_targetDice = cell->GetDice();
     if (m_targetDice && !cell->WarpInPending()) {
         Begin();

@@ -7,6 +7,9 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/GridLayoutGroup.h"
+#include "gameplay/BlockerEffect.h"
+#include "gameplay/BurnEffect.h"
+#include "gameplay/CentreBomb.h"
 #include "gameplay/Counter.h"
 #include "gameplay/Dice.h"
 #include "gameplay/DiceGroup.h"
@@ -14,7 +17,10 @@
 #include "gameplay/GameplayScreenTemplate.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
+#include "gameplay/RerollEffect.h"
 #include "gameplay/ScoreBar.h"
+#include "gameplay/ShifterEffect.h"
+#include "gameplay/WarpEffect.h"
 #include "shell/UIAnimator.h"
 #include "shell/WidgetKit.h"
 
@@ -105,6 +111,78 @@ std::shared_ptr<Theme> ThemeFor(const char* gridPrefab) {
     return themes->GetCurrentTheme();
 }
 
+// The look of each special cell, drawn under the cell's die.
+constexpr ColorF STONE = ColorF::FromRgba(0x59607AFF);
+constexpr ColorF STONE_EDGE = ColorF::FromRgba(0x3B4158FF);
+constexpr ColorF EMBER = ColorF::FromRgba(0xC8362BFF);
+constexpr ColorF FLAME = ColorF::FromRgba(0xFF7A2EFF);
+constexpr ColorF FLAME_CORE = ColorF::FromRgba(0xFFD25AFF);
+constexpr ColorF REROLL = ColorF::FromRgba(0x1F9E93FF);
+constexpr ColorF SHIFTER = ColorF::FromRgba(0x2F7FD6FF);
+constexpr ColorF WARP = ColorF::FromRgba(0x7B3FC4FF);
+constexpr ColorF WARP_RING = ColorF::FromRgba(0xD9B8FFFF);
+
+void Glyph(Engine::GameObject* parent, const char* text, int size, const ColorF& colour) {
+    Text* glyph = Number(Fill("Glyph", parent), size, colour);
+    glyph->SetText(text);
+    glyph->SetShadow(TEXT_SHADOW, {0.0f, -3.0f});
+}
+
+void BuildEffectView(GridPiece& cell, const Effect& effect) {
+    Engine::GameObject* root = cell.GetGameObject();
+    Engine::GameObject* view = nullptr;
+    for (std::size_t i = 0; i < root->ChildCount(); ++i) {
+        if (root->GetChild(i)->GetName() == "Effect") {
+            view = root->GetChild(i);
+        }
+    }
+    if (view == nullptr) {
+        return;
+    }
+    constexpr float size = GameplayTemplates::CELL_SIZE;
+    if (const auto* blocker = dynamic_cast<const BlockerEffect*>(&effect)) {
+        Paint(Fill("Stone", view), STONE_EDGE, 24.0f);
+        Paint(Fill("Top", view, 10.0f), STONE, 18.0f);
+        if (blocker->GetValue() > 0) {
+            Glyph(view, std::to_string(blocker->GetValue()).c_str(), 70, WHITE);
+        } else {
+            Paint(Rect("Bar", view, {{size * 0.5f, 14.0f}}), STONE_EDGE, 7.0f);
+        }
+    } else if (dynamic_cast<const BurnEffect*>(&effect) != nullptr) {
+        Paint(Fill("Embers", view), EMBER, 24.0f);
+        Paint(Rect("Flame", view, {{size * 0.56f, size * 0.56f}, {0.0f, -6.0f}}), FLAME, size * 0.28f);
+        Paint(Rect("Tip", view, {{size * 0.3f, size * 0.3f}, {0.0f, 24.0f}}), FLAME, size * 0.15f);
+        Paint(Rect("Core", view, {{size * 0.28f, size * 0.28f}, {0.0f, -14.0f}}), FLAME_CORE, size * 0.14f);
+    } else if (dynamic_cast<const RerollEffect*>(&effect) != nullptr) {
+        Paint(Fill("Tint", view), REROLL, 24.0f);
+        Glyph(view, "\u21BB", 96, WHITE);
+    } else if (const auto* shifter = dynamic_cast<const ShifterEffect*>(&effect)) {
+        Paint(Fill("Tint", view), SHIFTER, 24.0f);
+        const char* arrow = "\u25B6";
+        switch (shifter->GetDirection()) {
+        case GridPiece::Direction::UP:
+            arrow = "\u25B2";
+            break;
+        case GridPiece::Direction::DOWN:
+            arrow = "\u25BC";
+            break;
+        case GridPiece::Direction::LEFT:
+            arrow = "\u25C0";
+            break;
+        default:
+            break;
+        }
+        Glyph(view, arrow, 84, WHITE.WithAlpha(0.9f));
+    } else if (dynamic_cast<const WarpEffect*>(&effect) != nullptr) {
+        Paint(Fill("Tint", view), WARP, 24.0f);
+        for (const float ring : {0.78f, 0.52f, 0.26f}) {
+            Image* circle = Paint(Rect("Ring", view, {{size * ring, size * ring}}), WHITE.WithAlpha(0.0f),
+                                  size * ring * 0.5f);
+            circle->SetOutline(6.0f, WARP_RING.WithAlpha(0.5f + 0.5f * (1.0f - ring)));
+        }
+    }
+}
+
 GameObject* BuildGridPiece(const char* path) {
     const auto theme = ThemeFor(path);
     RectTransform* root =
@@ -113,14 +191,30 @@ GameObject* BuildGridPiece(const char* path) {
     // The cell takes the touches of a piece dropped on it.
     Image* background = Surface(root, colour, 24.0f);
     background->SetShadow(theme ? theme->cellShadowColour : SOFT_SHADOW, {0.0f, -6.0f});
+    // Under the die: the special cell's look; above it, the effects' display-only dice.
+    Fill("Effect", root->GetGameObject());
     RectTransform* container = Fill("Dice", root->GetGameObject());
+    RectTransform* reroll = Fill("ReRollDice", root->GetGameObject());
+    RectTransform* warpOut = Fill("WarpOutDice", root->GetGameObject());
+    RectTransform* warpIn = Fill("WarpInDice", root->GetGameObject());
     const ColorF lit = ColorF::Lerp(colour, WHITE, 0.35f);
-    UI::UIAnimator* animator = AddAnimator(
-        root->GetGameObject(), {Flash(GridPiece::ANIM_GRIDPIECEROWCOMPLETED, colour, lit, 0.07f),
-                                Flash(GridPiece::ANIM_GRIDPIECECOLCOMPLETED, colour, lit, 0.07f)});
+    const ColorF bomb = ColorF::Lerp(colour, GOLD, 0.6f);
+    UI::UIAnimator* animator =
+        AddAnimator(root->GetGameObject(),
+                    {Flash(GridPiece::ANIM_GRIDPIECEROWCOMPLETED, colour, lit, 0.07f),
+                     Flash(GridPiece::ANIM_GRIDPIECECOLCOMPLETED, colour, lit, 0.07f),
+                     Flash(GridPiece::ANIM_GRIDPIECEHIGHLIGHT, colour, bomb, 0.5f),
+                     Flash(GridPiece::ANIM_EMPTY, colour, colour, 0.01f),
+                     Flash(GridPiece::ANIM_BURNEFFECT, colour, WHITE, GridCreator::CENTRE_BOMB_CELL_SECONDS),
+                     Pulse(BurnEffect::ANIM_BURNEFFECT, "Effect", 1.15f, BurnEffect::LENGTH_SECONDS),
+                     Pulse(RerollEffect::ANIM_REROLL, "Effect", 0.85f, RerollEffect::LENGTH_SECONDS),
+                     Pulse(WarpEffect::ANIM_WARPOUTEFFECT, "WarpOutDice", 0.2f, WarpEffect::OUT_SECONDS),
+                     Pulse(WarpEffect::ANIM_WARPINEFFECT, "Dice", 1.2f, WarpEffect::IN_SECONDS)});
     GridPiece* cell = root->GetGameObject()->AddComponent<GridPiece>();
     cell->SetDiceContainer(container);
+    cell->SetEffectContainers(reroll, warpOut, warpIn);
     cell->SetAnimator(animator);
+    cell->SetEffectView(&BuildEffectView);
     return root->GetGameObject();
 }
 
@@ -142,15 +236,25 @@ GameObject* BuildCounter(bool column) {
         triangle->SetAnchoredPosition({-46.0f, 0.0f});
     }
     Image* pointer = Paint(triangle, WHITE, 13.0f);
-    Image* bubble = Paint(Fill("Bubble", root->GetGameObject()), WHITE, 36.0f);
+    // Takes the tap that fires an armed line bomb.
+    Image* bubble = Surface(Fill("Bubble", root->GetGameObject()), WHITE, 36.0f);
     bubble->SetShadow(SOFT_SHADOW, {0.0f, -5.0f});
     Text* total = Number(Fill("Total", root->GetGameObject()), 40, WHITE);
     total->SetShadow(TEXT_SHADOW, {0.0f, -2.0f});
-    UI::UIAnimator* animator =
-        AddAnimator(root->GetGameObject(), {Pulse(Counter::ANIM_INCREMENTUP, "", 1.2f, 0.16f),
-                                            Pulse(Counter::ANIM_INCREMENTDOWN, "", 0.85f, 0.16f)});
+    // The new total as the change animations would scroll it in; the shown total follows at once.
+    RectTransform* changes = Fill("Changes", root->GetGameObject());
+    Text* upTotal = Number(Fill("UpTotal", changes->GetGameObject()), 40, WHITE);
+    Text* downTotal = Number(Fill("DownTotal", changes->GetGameObject()), 40, WHITE);
+    changes->GetGameObject()->SetActive(false);
+    UI::UIAnimator* animator = AddAnimator(
+        root->GetGameObject(),
+        {Pulse(Counter::ANIM_INCREMENTUP, "", 1.2f, 0.16f),
+         Pulse(Counter::ANIM_INCREMENTDOWN, "", 0.85f, 0.16f), Pulse(Counter::ANIM_BOMBIN, "", 1.3f, 0.3f),
+         Pulse(Counter::ANIM_BUBBLEIN, "", 1.1f, 0.2f),
+         Pulse(Counter::ANIM_BOMBACTIVATE, "", 1.4f, Counter::BOMB_ACTIVATE_SECONDS)});
     Counter* counter = root->GetGameObject()->AddComponent<Counter>();
     counter->SetViews(total, bubble, pointer);
+    counter->SetChangeTexts(upTotal, downTotal);
     counter->SetAnimator(animator);
     return root->GetGameObject();
 }
@@ -180,7 +284,9 @@ GameObject* BuildDice() {
     UI::UIAnimator* animator =
         AddAnimator(root->GetGameObject(), {Pulse(Dice::ANIM_DICEROWCOMPLETED, "Visual", 1.12f, 0.07f),
                                             Pulse(Dice::ANIM_DICECOLCOMPLETED, "Visual", 1.12f, 0.07f),
-                                            Pulse(Dice::ANIM_DICEEXPLODE, "Visual", 1.3f, 0.09f)});
+                                            Pulse(Dice::ANIM_DICEEXPLODE, "Visual", 1.3f, 0.09f),
+                                            Pulse(Dice::ANIM_DICEHIGHLIGHT, "Visual", 1.1f, 0.5f),
+                                            Pulse(Dice::ANIM_EMPTY, "Visual", 1.0f, 0.01f)});
     Dice* die = root->GetGameObject()->AddComponent<Dice>();
     die->SetImages(parts.body, {parts.base}, std::move(pips));
     die->SetFaces(std::move(faces));
@@ -233,6 +339,22 @@ GameObject* BuildGameBoard() {
     grid->SetGridContainer(layout);
     grid->SetCounterPrefabs(GameplayTemplates::COLUMN_COUNTER, GameplayTemplates::ROW_COUNTER);
     grid->SetScoreBar(scoreBar);
+
+    // The continue's centre bomb, over the board, hidden until a continue drops it.
+    GameObject* bombLayer = Fill("CentreBombLayer", board)->GetGameObject();
+    bombLayer->SetActive(false);
+    constexpr float bombSize = 3.0f * GameplayTemplates::CELL_SIZE + 2.0f * GameplayTemplates::CELL_SPACING;
+    RectTransform* bombRect = Rect("CentreBomb", bombLayer, {{bombSize, bombSize}});
+    // The clip scales the picture; the bomb's own scale fits it to the board.
+    GameObject* bombVisual = Fill("Visual", bombRect->GetGameObject())->GetGameObject();
+    Paint(Fill("Blast", bombVisual), GOLD.WithAlpha(0.35f), bombSize * 0.5f);
+    Paint(Rect("Bomb", bombVisual, {{bombSize * 0.45f, bombSize * 0.45f}}), INK, bombSize * 0.225f)
+        ->SetOutline(8.0f, WHITE.WithAlpha(0.6f));
+    Paint(Rect("Spark", bombVisual, {{40.0f, 40.0f}, {bombSize * 0.16f, bombSize * 0.2f}}), GOLD, 20.0f);
+    AddAnimator(bombRect->GetGameObject(),
+                {Pulse(CentreBomb::ANIM_CENTRE_BOMB_VFX, "Visual", 1.25f, CentreBomb::END_SECONDS)});
+    bombRect->GetGameObject()->AddComponent<CentreBomb>()->SetGridCreator(grid);
+    grid->SetCentreBombParent(bombLayer);
 
     RectTransform* trayRect = Rect("Tray", board, {{1040.0f, 360.0f}, {0.0f, 300.0f}, BOTTOM});
     Paint(trayRect, boardColour.WithAlpha(0.55f), 48.0f);

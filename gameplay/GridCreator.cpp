@@ -7,9 +7,11 @@
 #include "engine/Log.h"
 #include "engine/NextFrame.h"
 #include "engine/Resources.h"
+#include "engine/WaitSeconds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/CellSaveKeys.h"
 #include "gameplay/Counter.h"
 #include "gameplay/Dice.h"
 #include "gameplay/DiceGroupTray.h"
@@ -130,6 +132,8 @@ void GridCreator::OnCreated() {
     }
     GridPiece::ResetDiceOnGrid();
     Dice::ResetDiceAnimating();
+    // A board destroyed during a centre bomb must not leave the next one waiting.
+    s_centreBombAnimating = 0;
     GenerateGrid();
 }
 
@@ -482,14 +486,6 @@ bool GridCreator::CanUndo() const {
     return m_undoRing.HasUndo() && settings && settings->undoUsesCoins;
 }
 
-std::string GridCreator::WasSetThisTurnSubKey(int cellIndex, int undoLevel) const {
-    // By the level record's own number and the cell's place on the board: every cell has its own key.
-    const LevelManager* levels = LevelManager::Instance();
-    const auto level = levels != nullptr ? levels->GetCurrentLevel() : nullptr;
-    return std::to_string(level ? level->levelNumber : 0) + "_" + std::to_string(cellIndex) + "_" +
-           std::to_string(undoLevel);
-}
-
 void GridCreator::Undo() {
     m_undoRing.StepBack();
     ClearGrid();
@@ -527,6 +523,20 @@ void GridCreator::HandleActiveBomb() {
 
 void GridCreator::HandleActiveCentreBomb() {
     m_gameOver = false;
+    if (m_centreBombParent && IsActiveAndEnabled()) {
+        StartRoutine(ShowCentreBomb());
+    }
+}
+
+Engine::Routine GridCreator::ShowCentreBomb() {
+    co_await Engine::WaitSeconds{CENTRE_BOMB_DELAY_SECONDS};
+    if (Engine::GameObject* parent = m_centreBombParent.Get()) {
+        parent->SetActive(true);
+    }
+}
+
+void GridCreator::SetCentreBombParent(Engine::GameObject* parent) {
+    m_centreBombParent = parent;
 }
 
 void GridCreator::SaveGrid(int undoLevel) {
@@ -547,7 +557,7 @@ void GridCreator::SaveGrid(int undoLevel) {
         for (int j = 0; j < m_gridWidth; ++j) {
             if (const GridPiece* cell = GetGridPiece(i, j)) {
                 GamePlaySaveManager::SetBool(WAS_SET_THIS_TURN_KEY,
-                                             WasSetThisTurnSubKey(i * m_gridWidth + j, undoLevel),
+                                             CellSaveKeys::SubKey(i * m_gridWidth + j, undoLevel),
                                              cell->WasDiceSetThisTurn());
             }
         }
@@ -589,9 +599,12 @@ void GridCreator::LoadGrid() {
     for (int i = 0; i < m_gridHeight; ++i) {
         for (int j = 0; j < m_gridWidth; ++j) {
             if (GridPiece* cell = GetGridPiece(i, j)) {
-                cell->SetDiceSetThisTurn(GamePlaySaveManager::GetBool(
-                    WAS_SET_THIS_TURN_KEY,
-                    WasSetThisTurnSubKey(i * m_gridWidth + j, m_undoRing.GetCurrentUndo()), false));
+                const int index = i * m_gridWidth + j;
+                const int slot = m_undoRing.GetCurrentUndo();
+                cell->SetDiceSetThisTurn(CellSaveKeys::GetBool(WAS_SET_THIS_TURN_KEY,
+                                                               CellSaveKeys::SubKey(index, slot),
+                                                               CellSaveKeys::LegacyWasSetSubKey(index, slot))
+                                             .value_or(false));
             }
         }
     }
@@ -650,6 +663,10 @@ bool GridCreator::IsBoardBusy() {
 }
 
 void GridCreator::ApplySpecialGridPieces() {
+    if (m_effectRounds >= MAX_EFFECT_ROUNDS) {
+        return;
+    }
+    bool started = false;
     for (Row& row : m_grid) {
         for (Engine::Ref<GridPiece>& ref : row) {
             GridPiece* cell = ref.Get();
@@ -662,8 +679,12 @@ void GridCreator::ApplySpecialGridPieces() {
                                           m_animatingEffects.end()) {
                 m_animatingEffects.push_back(ref);
                 m_isFinishedEffects = false;
+                started = true;
             }
         }
+    }
+    if (started && ++m_effectRounds == MAX_EFFECT_ROUNDS) {
+        Engine::Log::Warning("GridCreator: the special cells kept moving dice; they rest for this turn");
     }
 }
 
@@ -689,6 +710,7 @@ Engine::Routine GridCreator::WaitForScore() {
 
 Engine::Routine GridCreator::TurnRoutine() {
     co_await Engine::NextFrame{};
+    m_effectRounds = 0;
     m_isFinishedEffects = false;
     ApplySpecialGridPieces();
     if (DiceGroupTray* tray = m_tray.Get()) {
@@ -716,4 +738,52 @@ Engine::Routine GridCreator::TurnRoutine() {
     if (!m_gameOver) {
         TurnComplete();
     }
+}
+
+std::array<Engine::Vector2, 4> GridCreator::GetWorldCorners() const {
+    return Engine::RectTransform::Of(GetGameObject())->GetWorldCorners();
+}
+
+void GridCreator::DoCentreBomb() {
+    s_centreBombAnimating = 0;
+    for (int i = 1; i < m_gridHeight - 1; ++i) {
+        for (int j = 1; j < m_gridWidth - 1; ++j) {
+            GridPiece* cell = GetGridPiece(i, j);
+            if (cell == nullptr) {
+                continue;
+            }
+            ++s_centreBombAnimating;
+            cell->DestroyDice();
+            cell->PlayTimed(GridPiece::ANIM_BURNEFFECT, 0.0f, CENTRE_BOMB_CELL_SECONDS, nullptr, [] {
+                if (s_centreBombAnimating > 0) {
+                    --s_centreBombAnimating;
+                }
+            });
+        }
+    }
+    if (IsActiveAndEnabled()) {
+        StartRoutine(CentreBombEnd());
+    }
+}
+
+Engine::Routine GridCreator::CentreBombEnd() {
+    while (s_centreBombAnimating > 0) {
+        co_await Engine::NextFrame{};
+    }
+    GameplayEvents::SendGridHasChangedEvent();
+    // Like the turn: a line that makes ten now clears, and its dice land, before the game-over test
+    // and the save, so the saved slot never holds a line half cleared.
+    co_await WaitForScore();
+    CheckForGameOver();
+    if (m_gameOver) {
+        co_return;
+    }
+    GameplayEvents::SendStartProcessCombosEvent();
+    while (ScoreBar::IsAnimating()) {
+        co_await Engine::NextFrame{};
+    }
+    if (DiceGroupTray* tray = m_tray.Get()) {
+        tray->DisableAllGroups(false);
+    }
+    TurnComplete();
 }

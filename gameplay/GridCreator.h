@@ -10,6 +10,7 @@
 #include "gameplay/ScoreBar.h"
 #include "gameplay/UndoRing.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ class GridCreator : public Core::Utils::BaseBehaviour {
 public:
     static constexpr const char* UNDO_MOVE_SFX = "UndoMove";
     static constexpr const char* WAS_SET_THIS_TURN_KEY = SaveKeys::GridCreator::WAS_SET_THIS_TURN_KEY;
+    // Rounds of special cells within one turn after which the rest of the turn lets them be: a level
+    // can place shifters and warps that would pass a die between them for ever.
+    static constexpr int MAX_EFFECT_ROUNDS = 16;
+    static constexpr float CENTRE_BOMB_CELL_SECONDS = 0.35f;
     // A level outside this size in either direction is not built.
     static constexpr int MAX_GRID_SIZE = 12;
 
@@ -68,6 +73,9 @@ public:
     // The screen's buttons that a turn locks; any may be none.
     void SetButtons(Engine::Button* pause, Engine::Button* help, Engine::Button* collection);
     void SetBombTip(Engine::GameObject* bombTip);
+    // The parent of the centre bomb, hidden until a continue drops it.
+    void SetCentreBombParent(Engine::GameObject* parent);
+    static constexpr float CENTRE_BOMB_DELAY_SECONDS = 0.25f;
 
     // Builds the board of the current level; a level without a valid size leaves the board empty.
     void GenerateGrid();
@@ -120,6 +128,12 @@ public:
     int GetCanUndo() const { return m_undoRing.GetCanUndo(); }
     bool IsGameOverSet() const { return m_gameOver; }
 
+    // The continue's centre bomb: destroys every die off the outer ring, without points, then ends
+    // like a turn.
+    void DoCentreBomb();
+    // The board's world corners: bottom left, top left, top right, bottom right.
+    std::array<Engine::Vector2, 4> GetWorldCorners() const;
+
     static bool IsGridSizeValid(int width, int height);
     // The centre bomb's sweep is running.
     static bool IsCentreBombAnimating() { return s_centreBombAnimating != 0; }
@@ -140,13 +154,14 @@ private:
     void HandleActiveBomb();
     void HandleActiveCentreBomb();
     void SetButtonsInteractable(bool interactable);
-    std::string WasSetThisTurnSubKey(int cellIndex, int undoLevel) const;
     // Stores the current slot once the first-time tutorial is done.
     void StoreCurrentUndo();
     Engine::Routine TurnRoutine();
     Engine::Routine CheckDealAtEndOfFrame();
     Engine::Routine WaitForEffects();
     Engine::Routine WaitForScore();
+    Engine::Routine CentreBombEnd();
+    Engine::Routine ShowCentreBomb();
     void ApplySpecialGridPieces();
     // Something on the board still moves or clears.
     static bool IsBoardBusy();
@@ -163,6 +178,7 @@ private:
     Engine::Ref<Engine::Button> m_helpButton;
     Engine::Ref<Engine::Button> m_collectionButton;
     Engine::Ref<Engine::GameObject> m_bombTip;
+    Engine::Ref<Engine::GameObject> m_centreBombParent;
     // The cells whose effect runs this turn.
     std::vector<Engine::Ref<GridPiece>> m_animatingEffects;
     std::string m_gridPiecePrefab;
@@ -175,6 +191,7 @@ private:
     // From TurnStarted to the end of the turn routine.
     bool m_turnRunning = false;
     bool m_dealCheckPending = false;
+    int m_effectRounds = 0;
     // The slot of the last completed turn and the undo steps available.
     UndoRing m_undoRing;
 };

@@ -5,6 +5,8 @@
 #include "engine/NextFrame.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
+#include "engine/WaitSeconds.h"
+#include "engine/WaitUntil.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/BlockerEffect.h"
@@ -16,6 +18,26 @@
 #include "shell/UIAnimator.h"
 
 #include <algorithm>
+#include <vector>
+
+namespace {
+
+// A die of the current skin under that parent; a plain die when the skin has no template.
+Dice* CreateSkinDie(Engine::GameObject* parent) {
+    ThemeManager* themes = ThemeManager::Instance();
+    const auto skin = themes != nullptr ? themes->GetCurrentDiceSkinOrDefault() : nullptr;
+    if (skin && Engine::Resources::HasTemplate(skin->dicePrefab)) {
+        if (Engine::GameObject* object = Engine::Resources::Instantiate(skin->dicePrefab, parent)) {
+            if (Dice* die = object->GetComponent<Dice>()) {
+                return die;
+            }
+            Engine::Object::DestroyImmediate(object);
+        }
+    }
+    return Engine::RectTransform::Create("Dice", parent)->GetGameObject()->AddComponent<Dice>();
+}
+
+} // namespace
 
 GridPiece::GridPiece() = default;
 GridPiece::~GridPiece() = default;
@@ -33,6 +55,9 @@ bool GridPiece::Initialize(GridCreator* board,
         return false;
     }
     m_effect->Initialize(this, std::move(blockTemplate));
+    if (m_effectView) {
+        m_effectView(*this, *m_effect);
+    }
     return true;
 }
 
@@ -136,23 +161,194 @@ void GridPiece::OnFrame() {
 }
 
 Dice* GridPiece::LoadDice(const DiceState& diceState) {
-    ThemeManager* themes = ThemeManager::Instance();
-    const auto skin = themes != nullptr ? themes->GetCurrentDiceSkinOrDefault() : nullptr;
-    Dice* die = nullptr;
-    if (skin && Engine::Resources::HasTemplate(skin->dicePrefab)) {
-        if (Engine::GameObject* object =
-                Engine::Resources::Instantiate(skin->dicePrefab, GetDiceContainer()->GetGameObject())) {
-            die = object->GetComponent<Dice>();
-        }
-    }
-    if (die == nullptr) {
-        die = Engine::RectTransform::Create("Dice", GetDiceContainer()->GetGameObject())
-                  ->GetGameObject()
-                  ->AddComponent<Dice>();
-    }
+    Dice* die = CreateSkinDie(GetDiceContainer()->GetGameObject());
     die->Generate(diceState);
     SetDice(die, false, false);
     return die;
+}
+
+Dice* GridPiece::GenerateFakeDice(Engine::RectTransform* container,
+                                  const std::optional<DiceState>& diceState) {
+    DestroyFakeDice();
+    Dice* die = CreateSkinDie((container != nullptr ? container : GetDiceContainer())->GetGameObject());
+    Engine::RectTransform* rect = Engine::RectTransform::Of(die->GetGameObject());
+    rect->SetAnchors(Engine::Vector2::Half(), Engine::Vector2::Half());
+    rect->SetAnchoredPosition(Engine::Vector2::Zero());
+    if (diceState) {
+        die->Generate(*diceState);
+    } else {
+        die->GenerateNew(0, 0, 0, false);
+    }
+    m_fakeDice = die;
+    return die;
+}
+
+void GridPiece::DestroyFakeDice() {
+    if (Dice* die = m_fakeDice.Get()) {
+        Engine::Object::Destroy(die->GetGameObject());
+    }
+    m_fakeDice.Reset();
+}
+
+Engine::RectTransform* GridPiece::GetRerollDiceContainer() const {
+    Engine::RectTransform* container = m_fakeDiceContainer.Get();
+    return container != nullptr ? container : GetDiceContainer();
+}
+
+Engine::RectTransform* GridPiece::GetWarpInDiceContainer() const {
+    Engine::RectTransform* container = m_warpInContainer.Get();
+    return container != nullptr ? container : GetDiceContainer();
+}
+
+Engine::RectTransform* GridPiece::GetWarpOutDiceContainer() const {
+    Engine::RectTransform* container = m_warpOutContainer.Get();
+    return container != nullptr ? container : GetDiceContainer();
+}
+
+void GridPiece::SetEffectContainers(Engine::RectTransform* reroll, Engine::RectTransform* warpOut,
+                                    Engine::RectTransform* warpIn) {
+    m_fakeDiceContainer = reroll;
+    m_warpOutContainer = warpOut;
+    m_warpInContainer = warpIn;
+}
+
+void GridPiece::AnimEventApplyEffect() {
+    if (m_effect) {
+        m_effect->Apply();
+    }
+}
+
+void GridPiece::PlayTimed(const std::string& state, float impactSeconds, float lengthSeconds,
+                          std::function<void()> onImpact, std::function<void()> onEnd) {
+    if (UI::UIAnimator* animator = m_animator.Get();
+        animator != nullptr && GetGameObject()->IsActiveInHierarchy()) {
+        animator->PlayAnimation(state, nullptr);
+    }
+    if (IsActiveAndEnabled()) {
+        StartRoutine(Timed(std::move(onImpact), std::move(onEnd), impactSeconds, lengthSeconds));
+        return;
+    }
+    if (onImpact) {
+        onImpact();
+    }
+    if (onEnd) {
+        onEnd();
+    }
+}
+
+Engine::Routine GridPiece::Timed(std::function<void()> onImpact, std::function<void()> onEnd, float impact,
+                                 float length) {
+    if (impact > 0.0f) {
+        co_await Engine::WaitSeconds{impact};
+    }
+    if (onImpact) {
+        onImpact();
+    }
+    if (length > impact) {
+        co_await Engine::WaitSeconds{length - impact};
+    }
+    if (onEnd) {
+        onEnd();
+    }
+}
+
+bool GridPiece::CanShiftDice(Direction direction) const {
+    if (!m_dice) {
+        return false;
+    }
+    if (m_effect && m_effect->GetDirection() != Direction::NONE) {
+        direction = m_effect->GetDirection();
+    }
+    const GridPiece* next = GetNeighbour(direction);
+    return next != nullptr && !next->IsBlocker() && !next->GetDice();
+}
+
+void GridPiece::ShiftDice(Direction direction, std::function<void()> onDone) {
+    if (IsActiveAndEnabled()) {
+        StartRoutine(ShiftDiceCoroutine(direction, std::move(onDone)));
+    } else if (onDone) {
+        onDone();
+    }
+}
+
+Engine::Routine GridPiece::ShiftDiceCoroutine(Direction direction, std::function<void()> onDone) {
+    Engine::Ref<GridPiece> current = this;
+    // Two shifters that face each other would pass a die back and forth for ever: a die enters each
+    // cell at most once per slide.
+    std::vector<const GridPiece*> visited{this};
+    while (GridPiece* cell = current.Get()) {
+        while (cell->m_sliding && cell->m_dice) {
+            co_await Engine::NextFrame{};
+            cell = current.Get();
+            if (cell == nullptr) {
+                break;
+            }
+        }
+        Dice* die = cell != nullptr ? cell->m_dice.Get() : nullptr;
+        if (die == nullptr) {
+            break;
+        }
+        if (cell->m_effect && cell->m_effect->GetDirection() != Direction::NONE) {
+            direction = cell->m_effect->GetDirection();
+        }
+        GridPiece* next = cell->GetNeighbour(direction);
+        if (next == nullptr || next->IsBlocker() || next->GetDice() != nullptr ||
+            std::find(visited.begin(), visited.end(), next) != visited.end()) {
+            break;
+        }
+        visited.push_back(next);
+        next->SetDice(die, true, true);
+        cell->m_dice.Reset();
+        current = next;
+        while (next->m_sliding && next->m_dice.Get() == die) {
+            co_await Engine::NextFrame{};
+            next = current.Get();
+            if (next == nullptr) {
+                break;
+            }
+        }
+        if (next == nullptr || !next->CanShiftDice(direction)) {
+            break;
+        }
+    }
+    if (onDone) {
+        onDone();
+    }
+}
+
+void GridPiece::HandleActivateBomb() {
+    if (!m_bombTurnSubscribed) {
+        m_bombTurnSubscribed = true;
+        GameplayEvents::TurnStarted.Subscribe<&GridPiece::HandleBombTurnStarted>(this);
+    }
+    if (!m_bombRestartSubscribed) {
+        m_bombRestartSubscribed = true;
+        GameplayEvents::Restart.Subscribe<&GridPiece::HandleBombRestart>(this);
+    }
+    if (UI::UIAnimator* animator = m_animator.Get()) {
+        animator->PlayAnimation(ANIM_GRIDPIECEHIGHLIGHT, nullptr);
+    }
+}
+
+void GridPiece::HandleBombTurnStarted() {
+    m_bombTurnSubscribed = false;
+    GameplayEvents::TurnStarted.Unsubscribe<&GridPiece::HandleBombTurnStarted>(this);
+    ClearBombHighlight();
+}
+
+void GridPiece::HandleBombRestart() {
+    m_bombRestartSubscribed = false;
+    GameplayEvents::Restart.Unsubscribe<&GridPiece::HandleBombRestart>(this);
+    ClearBombHighlight();
+}
+
+void GridPiece::ClearBombHighlight() {
+    if (UI::UIAnimator* animator = m_animator.Get()) {
+        animator->PlayAnimation(ANIM_EMPTY, nullptr);
+    }
+    if (m_effect) {
+        m_effect->PlayEntryAnimation(nullptr);
+    }
 }
 
 void GridPiece::OnPress() {
@@ -230,6 +426,7 @@ void GridPiece::ClearNextGridPiece(Direction direction, std::function<void()> on
 void GridPiece::OnCreated() {
     BaseBehaviour::OnCreated();
     GameplayEvents::GridHasChanged.Subscribe<&GridPiece::HandleGridHasChanged>(this);
+    GameplayEvents::ActivateBomb.Subscribe<&GridPiece::HandleActivateBomb>(this);
 }
 
 void GridPiece::DestroyDice() {
@@ -268,6 +465,9 @@ GridPiece* GridPiece::GetLastPiece(Direction direction) {
 
 void GridPiece::OnDestroyed() {
     GameplayEvents::GridHasChanged.Unsubscribe<&GridPiece::HandleGridHasChanged>(this);
+    GameplayEvents::ActivateBomb.Unsubscribe<&GridPiece::HandleActivateBomb>(this);
+    GameplayEvents::TurnStarted.Unsubscribe<&GridPiece::HandleBombTurnStarted>(this);
+    GameplayEvents::Restart.Unsubscribe<&GridPiece::HandleBombRestart>(this);
     if (m_effect) {
         m_effect->Cleanup();
     }

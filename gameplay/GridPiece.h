@@ -94,12 +94,45 @@ public:
     }
     void OnPointerEvent(Engine::PointerEventType type, Engine::PointerEventData& data) override;
 
+    // The board's continue bomb lit the cell; the light goes at the next turn or restart.
+    void HandleActivateBomb();
+
+    // A display-only die in one of the cell's effect containers, in that state or freshly drawn;
+    // replaces the cell's previous one.
+    Dice* GenerateFakeDice(Engine::RectTransform* container, const std::optional<DiceState>& diceState);
+    void DestroyFakeDice();
+    Dice* GetFakeDice() const { return m_fakeDice.Get(); }
+    Engine::RectTransform* GetRerollDiceContainer() const;
+    Engine::RectTransform* GetWarpInDiceContainer() const;
+    Engine::RectTransform* GetWarpOutDiceContainer() const;
+    // The moment of impact of the effect's animation.
+    void AnimEventApplyEffect();
+    // Plays a state of the cell for its look, and runs the timing itself so that a turn waiting on
+    // the callbacks never depends on a clip: onImpact after impactSeconds, onEnd after lengthSeconds.
+    // A cell that cannot run routines calls both at once.
+    void PlayTimed(const std::string& state, float impactSeconds, float lengthSeconds,
+                   std::function<void()> onImpact, std::function<void()> onEnd);
+
+    // The die can slide in that direction (the cell's own effect direction, when it has one, wins):
+    // the neighbour there exists, is not a blocker and holds no die.
+    bool CanShiftDice(Direction direction) const;
+    // Slides the die cell by cell until the edge, a blocker or a die stops it, turning on shifters;
+    // onDone follows the last step.
+    void ShiftDice(Direction direction, std::function<void()> onDone);
+    // The die is still on its way to the centre.
+    bool IsDiceSliding() const { return m_sliding; }
+
     // A line sweep from this cell on in a direction: each cell waits until it is free, plays its part
     // (with destroy, its die leaves for the score), then hands on; onFinished follows the last cell.
     void PlayAnimations(Direction direction, std::function<void()> onFinished, bool destroy);
 
     // Template wiring: where the cell's die sits.
     void SetDiceContainer(Engine::RectTransform* container);
+    void SetEffectContainers(Engine::RectTransform* reroll, Engine::RectTransform* warpOut,
+                             Engine::RectTransform* warpIn);
+    // Builds the look of the cell's effect once it is created.
+    using EffectView = std::function<void(GridPiece& cell, const Effect& effect)>;
+    void SetEffectView(EffectView view) { m_effectView = std::move(view); }
     Engine::RectTransform* GetDiceContainer() const;
     void SetAnimator(UI::UIAnimator* animator);
     UI::UIAnimator* GetAnimator() const;
@@ -118,10 +151,23 @@ private:
     void ClearNextDice(Direction direction, std::function<void()> onFinished, bool destroy);
     void ClearNextGridPiece(Direction direction, std::function<void()> onFinished, bool destroy);
     void EndSlide();
+    void HandleBombTurnStarted();
+    void HandleBombRestart();
+    void ClearBombHighlight();
+    Engine::Routine Timed(std::function<void()> onImpact, std::function<void()> onEnd, float impact,
+                          float length);
+    Engine::Routine ShiftDiceCoroutine(Direction direction, std::function<void()> onDone);
 
     static inline int s_diceOnGrid = 0;
 
     Engine::Ref<Engine::RectTransform> m_diceContainer;
+    Engine::Ref<Engine::RectTransform> m_fakeDiceContainer;
+    Engine::Ref<Engine::RectTransform> m_warpOutContainer;
+    Engine::Ref<Engine::RectTransform> m_warpInContainer;
+    Engine::Ref<Dice> m_fakeDice;
+    EffectView m_effectView;
+    bool m_bombTurnSubscribed = false;
+    bool m_bombRestartSubscribed = false;
     Engine::Ref<UI::UIAnimator> m_animator;
     Engine::Ref<Dice> m_dice;
     std::array<Engine::Ref<GridPiece>, 4> m_neighbourGridPieces;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/BucketKeyTable.h"
+#include "gameplay/DiceState.h"
 #include "gameplay/Effect.h"
 
-// A cell that gives a die placed on it a new number.
+#include <optional>
+
+// A cell that gives a die placed on it a new number. An undone turn replays the number it drew.
 class RerollEffect : public Effect {
 public:
     static constexpr const char* ANIM_REROLLIDLE = "ReRollIdle";
@@ -11,7 +14,29 @@ public:
     static constexpr const char* ANIM_REROLLIENTRY = "ReRollIEntry";
     static constexpr const char* REROLL_SAVE_KEY = SaveKeys::Unregistered::REROLL_SAVE_KEY;
     static constexpr const char* REROLL_DICE_SET_THIS_TURN = "reroll_dice_set_this_turn";
+    static constexpr float IMPACT_SECONDS = 0.25f;
+    static constexpr float LENGTH_SECONDS = 0.4f;
 
-    // Inert until the cell effects are played out: a turn must not wait on an effect that never ends.
-    void Begin() override {}
+    ~RerollEffect() override { Cleanup(); }
+
+    void Initialize(GridPiece* gridPiece, std::shared_ptr<const LevelBlockTemplate> blockTemplate) override;
+    void Cleanup() override;
+    void TryBegin() override;
+    void Begin() override;
+    void Apply() override;
+    void EndEffect() override;
+    void PlayEntryAnimation(std::function<void()> callback) override;
+
+    // The number waiting to be replayed, if any.
+    const std::optional<DiceState>& GetDiceToGenerate() const { return m_diceToGenerate; }
+
+private:
+    void HandleSave(int undoLevel);
+    void HandleUndo(int undoLevel);
+    int CellIndex() const;
+
+    std::optional<DiceState> m_generatedDiceState;
+    std::optional<DiceState> m_diceToGenerate;
+    int m_lastUndoState = 0;
+    bool m_subscribed = false;
 };

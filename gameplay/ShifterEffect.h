@@ -16,9 +16,11 @@ public:
     static constexpr const char* ANIM_SHIFTLEFTENTRY = "ShiftLeftEntry";
 
     void Initialize(GridPiece* gridPiece, std::shared_ptr<const LevelBlockTemplate> blockTemplate) override;
-    // Inert until the cell effects are played out: a turn must not wait on an effect that never ends.
-    void Begin() override {}
+    void TryBegin() override;
+    void Begin() override;
+    void PlayEntryAnimation(std::function<void()> callback) override;
     GridPiece::Direction GetDirection() const override { return m_direction; }
+    const char* GetEntryAnimation() const;
 
 private:
     GridPiece::Direction m_direction = GridPiece::Direction::NONE;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/BucketKeyTable.h"
+#include "engine/Ref.h"
 #include "gameplay/Effect.h"
 
-// A cell that moves a die to a random free cell.
+#include <vector>
+
+// A cell that moves a die to a random free cell. An undone turn replays the cell it drew.
 class WarpEffect : public Effect {
 public:
     static constexpr const char* ANIM_EMPTY = "Empty";
@@ -13,7 +16,31 @@ public:
     static constexpr const char* ANIM_WARPENTRY = "WarpEntry";
     static constexpr const char* WARP_SAVE_KEY = SaveKeys::Unregistered::WARP_SAVE_KEY;
     static constexpr const char* SFX_WARP_OUT = "WarpOut";
+    static constexpr float OUT_SECONDS = 0.25f;
+    static constexpr float IN_SECONDS = 0.25f;
 
-    // Inert until the cell effects are played out: a turn must not wait on an effect that never ends.
-    void Begin() override {}
+    ~WarpEffect() override { Cleanup(); }
+
+    void Initialize(GridPiece* gridPiece, std::shared_ptr<const LevelBlockTemplate> blockTemplate) override;
+    void Cleanup() override;
+    void TryBegin() override;
+    void Begin() override;
+    void Apply() override;
+    void EndEffect() override;
+    void PlayEntryAnimation(std::function<void()> callback) override;
+
+    // The cells a die can be sent to now: row by row, neither blockers, nor filled, nor warps.
+    std::vector<GridPiece*> AvailableGridPieces() const;
+    int GetIndexToGenerate() const { return m_indexToGenerate; }
+
+private:
+    void HandleSave(int undoLevel);
+    void HandleUndo(int undoLevel);
+    int CellIndex() const;
+
+    Engine::Ref<GridPiece> m_targetGridPiece;
+    int m_generatedIndex = -1;
+    int m_indexToGenerate = -1;
+    int m_lastUndoState = 0;
+    bool m_subscribed = false;
 };

@@ -50,6 +50,15 @@ void BoardFixture::AddTemplates() {
     add("six", "blocker", 6);
     add("lava", "death", 0);
     add("portal", "teleport", 0);
+    add("reroll", "re_roll", 0);
+    add("warp", "warp", 0);
+    for (const char* direction : {"up", "down", "left", "right"}) {
+        auto shifter = std::make_shared<DorixServerObjects::LevelBlockTemplate>();
+        shifter->objectID = std::string("shift_") + direction;
+        shifter->effect = "shifter";
+        shifter->direction = direction;
+        m_templates.push_back(shifter);
+    }
     LevelManager::Instance()->HandleTemplatesCacheSuccess(m_templates);
 }
 

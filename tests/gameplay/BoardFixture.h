@@ -35,7 +35,9 @@ protected:
 
     // An adventure level of that size with special cells (row, column, template id), made current.
     void UseLevel(int width, int height, std::vector<std::tuple<int, int, std::string>> cells = {});
-    // Block templates the levels can name: "wall" (0), "three" (3), "four" (4), "six" (6).
+    // Block templates the levels can name: blockers "wall" (0), "three" (3), "four" (4), "six" (6);
+    // "lava" (burn), "reroll", "warp", "shift_up", "shift_down", "shift_left", "shift_right", and
+    // "portal", an effect no cell knows.
     void AddTemplates();
     // Builds the board panel for the current level and lets it start.
     void BuildBoard();
