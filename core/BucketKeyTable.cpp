@@ -153,10 +153,16 @@ constexpr const char* NEW_FEATURES_KEYS[] = {SaveKeys::NewFeatures::SHUFFLE_INTR
 constexpr const char* POSTCARDS_KEYS[] = {SaveKeys::Postcards::ALREADY_SEEN};
 constexpr const char* NOTIFICATIONS_KEYS[] = {SaveKeys::Notifications::LOCAL_NOTIFICATIONS};
 
-constexpr const char* UNREGISTERED_KEYS[] = {
-    SaveKeys::Unregistered::FIRST_SHUFFLE,           SaveKeys::Unregistered::FTUE_HAS_CLICKED_RANKING,
-    SaveKeys::Unregistered::SHUFFLE_COIN_COST_INDEX, SaveKeys::Unregistered::COINS_EARNED,
-    SaveKeys::Unregistered::REROLL_SAVE_KEY,         SaveKeys::Unregistered::WARP_SAVE_KEY};
+constexpr const char* UNREGISTERED_KEYS[] = {SaveKeys::Unregistered::FIRST_SHUFFLE,
+                                             SaveKeys::Unregistered::FTUE_HAS_CLICKED_RANKING,
+                                             SaveKeys::Unregistered::SHUFFLE_COIN_COST_INDEX,
+                                             SaveKeys::Unregistered::COINS_EARNED,
+                                             SaveKeys::Unregistered::REROLL_SAVE_KEY,
+                                             SaveKeys::Unregistered::WARP_SAVE_KEY,
+                                             SaveKeys::Unregistered::NUM_LIVES,
+                                             SaveKeys::Unregistered::DIFFICULTY,
+                                             SaveKeys::Unregistered::LAST_REPLENISH_TIME,
+                                             SaveKeys::Unregistered::LIFE_TAKEN_ON_QUIT};
 constexpr const char* PLAIN_KEYS[] = {SaveKeys::Plain::SAVE_DATA_DISK,
                                       SaveKeys::Plain::AUTH_PLAYER_ID,
                                       SaveKeys::Plain::AUTH_INSTALL_ID,

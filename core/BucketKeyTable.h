@@ -229,6 +229,11 @@ inline constexpr const char* SHUFFLE_COIN_COST_INDEX = "shuffle_coin_cost_index"
 inline constexpr const char* COINS_EARNED = "coins_earned";
 inline constexpr const char* REROLL_SAVE_KEY = "reroll_save_key";
 inline constexpr const char* WARP_SAVE_KEY = "warp_save_key";
+inline constexpr const char* NUM_LIVES = "num_lives";
+inline constexpr const char* DIFFICULTY = "difficulty";
+inline constexpr const char* LAST_REPLENISH_TIME = "last_replenish_time";
+// Set when quitting during an adventure level already took the life owed for leaving it.
+inline constexpr const char* LIFE_TAKEN_ON_QUIT = "life_taken_on_quit";
 } // namespace Unregistered
 
 // Keys of the key-value store itself, beside the bucket records (each record is stored under its

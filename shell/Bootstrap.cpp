@@ -6,6 +6,7 @@
 #include "core/Date.h"
 #include "core/Debugger.h"
 #include "core/DeviceSettingsManager.h"
+#include "core/LocalPushNotification.h"
 #include "core/SaveDataManager.h"
 #include "core/SharedSystems.h"
 #include "core/WebImage.h"
@@ -55,6 +56,7 @@ void Bootstrap::GenerateInitList() {
     m_initList.push_back(Action<&Bootstrap::InitHapticFeedback>(this));
     m_initList.push_back(StaticAction<&Audio::AudioManager::Instantiate>());
     m_initList.push_back(Action<&Bootstrap::InitAppDelegateMerrow>(this));
+    m_initList.push_back(Action<&Bootstrap::InitNotifications>(this));
     m_initList.push_back(Action<&Bootstrap::InitAdsCanShowInterstitial>(this));
     m_initList.push_back(Action<&Bootstrap::InitDeviceSettingsManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitScreenManager>(this));
@@ -137,6 +139,10 @@ void Bootstrap::InitAdsCanShowInterstitial() {
     if (const auto& setGate = Tarvo::SettingsHooks::Current().setInterstitialGate) {
         setGate(&Tarvo::GameSettingsManager::CanShowInterstitialAtLocation);
     }
+}
+
+void Bootstrap::InitNotifications() {
+    LocalPushNotification::CancelAllLocalNotifications();
 }
 
 void Bootstrap::InitDeviceSettingsManager() {

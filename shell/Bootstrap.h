@@ -74,6 +74,8 @@ protected:
     virtual void SendBootUAEvents() {}
     // Hands the interstitial pacing rule to the advertising manager as its gate.
     virtual void InitAdsCanShowInterstitial();
+    // Reminders only fire while the game is away; every start clears them.
+    virtual void InitNotifications();
     virtual void InitDeviceSettingsManager();
     // Tells the life-cycle bridge the game is ready for its messages; a memory warning then empties
     // the remote-image memory cache.

@@ -5,6 +5,7 @@
 #include "core/Debugger.h"
 #include "core/DorixSaveManager.h"
 #include "core/DorixSystems.h"
+#include "economy/LivesManager.h"
 #include "engine/Resources.h"
 #include "gameplay/LevelManager.h"
 #include "settings/DorixGameSettingsManager.h"
@@ -68,6 +69,7 @@ void DorixBootstrap::OnStarted() {
         Core::Utils::SaveDataManager::SetInt(counter, Core::Utils::SaveDataManager::GetInt(counter, 0) + 1);
     }
     InitLevelManager();
+    InitLivesManager();
     // The first screen: the start screen once the first-time tutorial is done, else the endless
     // game, where the tutorial runs.
     if (LevelManager::GetFTUECompeleted()) {
@@ -80,6 +82,10 @@ void DorixBootstrap::OnStarted() {
 
 void DorixBootstrap::InitLevelManager() {
     LevelManager::Instance()->Touch();
+}
+
+void DorixBootstrap::InitLivesManager() {
+    LivesManager::Instance()->Touch();
 }
 
 void DorixBootstrap::InitFullScreenLoading() {

@@ -31,6 +31,7 @@ protected:
     void InitFullScreenLoading();
     // Not in the list: the level catalogue, made before the first screen needs it.
     void InitLevelManager();
+    void InitLivesManager();
 
 private:
     static inline bool m_appQuitting = false;
