@@ -1,4 +1,5 @@
 #include "tests/support/loopback/LoopbackAnalytics.h"
+#include "tests/support/loopback/LoopbackAssets.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackCompetitions.h"
 #include "tests/support/loopback/LoopbackConsent.h"
@@ -18,6 +19,7 @@ void LoopbackBackend::InstallFeatures() {
     m_features.push_back(std::make_unique<LoopbackQuests>(*this));
     m_features.push_back(std::make_unique<LoopbackPostcards>(*this));
     m_features.push_back(std::make_unique<LoopbackAnalytics>(*this));
+    m_features.push_back(std::make_unique<LoopbackAssets>(*this));
 }
 
 } // namespace TestSupport
