@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "core/AnimationClipLoader.h"
+#include "economy/EconomyTemplates.h"
 #include "engagement/StartScreenTemplate.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -106,6 +107,7 @@ void SetUpGame(const GameOptions& options) {
     StartScreenTemplate::Register();
     Core::Audio::AudioManagerTemplate::Register();
     GameplayTemplates::Register();
+    EconomyTemplates::Register();
 }
 
 void TearDownGame() {

@@ -23,6 +23,7 @@
 #include "engine/ui/UISystem.h"
 #include "shell/ShellTemplates.h"
 #include "shell/TextManager.h"
+#include "tools/dorix-shot/EconomyShots.h"
 #include "tools/dorix-shot/GameplayShots.h"
 #include "tools/dorix-shot/ShellShots.h"
 
@@ -113,6 +114,7 @@ int Shoot(const Options& options) {
     StartScreenTemplate::Register();
     ShellShots::Register();
     GameplayShots::Register();
+    EconomyShots::Register();
     Engine::UISystem::SetOffscreenRenderer(&renderer);
 
     bool built = false;

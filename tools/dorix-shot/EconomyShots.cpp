@@ -1,0 +1,68 @@
+#include "tools/dorix-shot/EconomyShots.h"
+
+#include "core/BaseBehaviour.h"
+#include "core/DorixSaveManager.h"
+#include "economy/EconomyTemplates.h"
+#include "economy/LivesManager.h"
+#include "economy/PopupNoLives.h"
+#include "economy/RewardedVideos.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/Paths.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "settings/DorixGameSettingsManager.h"
+#include "shell/DorixScreenManager.h"
+#include "shell/ScreenManager.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// Sets the game up on the first frame (singletons only come to life outside a scene build), in a
+// private cache folder of the tool's, emptied first, then opens the shot's popup over the start screen.
+class EconomyShot final : public Core::Utils::BaseBehaviour {
+public:
+    std::function<void()> m_stage;
+    Engine::Ref<Engine::Canvas> m_canvas;
+
+protected:
+    void OnStarted() override {
+        BaseBehaviour::OnStarted();
+        const auto folder = Engine::Paths::TemporaryCachePath() / "dorix-shot-economy";
+        Engine::Paths::EnsurePrivateFolder(folder);
+        Engine::KeyValueStore::OpenCurrent(folder).DeleteAll();
+        DorixSaveManager::Instance();
+        DorixGameSettingsManager::Instance();
+        EconomyTemplates::Register();
+        UI::ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
+        DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
+        m_stage();
+    }
+};
+
+void RegisterShot(const char* scene, std::function<void()> stage) {
+    Engine::SceneManager::RegisterScene(scene, [stage] {
+        Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
+        auto* shot = Engine::GameObject::Create("Shot")->AddComponent<EconomyShot>();
+        shot->m_stage = stage;
+        shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
+    });
+}
+
+void StagePopupNoLives() {
+    LivesManager* lives = LivesManager::Instance();
+    while (lives->GetNumLives() > 0) {
+        lives->DeductLife();
+    }
+    RewardedVideos::CanShowUserRequestedAd = [](const std::string&) { return true; };
+    Core::Utils::PopupBase::ShowPopup<PopupNoLives>(PopupNoLives::TEMPLATE_PATH, [](int) {});
+}
+
+} // namespace
+
+void EconomyShots::Register() {
+    RegisterShot(POPUP_NO_LIVES, StagePopupNoLives);
+}
