@@ -6,6 +6,7 @@
 #include "backend/Users.h"
 #include "core/DeviceSettings.h"
 #include "core/DeviceSettingsManager.h"
+#include "monetisation/Handler.h"
 
 namespace TarvoServer {
 
@@ -45,6 +46,7 @@ void PlayerServer::CreatePlayer(const std::optional<JsonTable>& abGroup) {
         [alive, delegate](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) {
             // The identity is adopted even when the facade is gone: the back end made the player.
             Tarvo::Server::Instance()->AuthDetails().SaveAuth(*answer);
+            Core::Analytics::Handler::Initialize(Tarvo::Server::Instance()->AuthDetails().GetAuthPlayerId());
             if (alive.lock()) {
                 delegate->PlayerCreated(answer->GetHitFromIndex<TarvoObjects::Player>(0));
             }
@@ -136,9 +138,10 @@ void PlayerHandler::SetPlayer(std::shared_ptr<TarvoObjects::Player> player) {
     if (m_player && m_player->country != player->country) {
         Tarvo::Utils::TarvoEvents::SendServerRecievedCountryCodeEvent();
     }
+    Core::Analytics::Handler::SetPlayerRecordTarvoAnalytics(player->recordAnalytics);
     m_player = std::move(player);
-    // The advertising identifier, the store locale of the no-ads product and the analytics flag
-    // join here with the platform identifier, the product catalogue and the analytics handler.
+    // The advertising identifier and the store locale of the no-ads product join here with the
+    // platform identifier and the product catalogue.
     m_requestedAdvertisingIDThisBoot = true;
 }
 

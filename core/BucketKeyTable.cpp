@@ -177,7 +177,9 @@ constexpr const char* PLAIN_KEYS[] = {SaveKeys::Plain::SAVE_DATA_DISK,
                                       SaveKeys::Plain::FILE_TO_LOAD,
                                       SaveKeys::Plain::PERMISSIONS_ASKED,
                                       SaveKeys::Plain::AUDIO,
-                                      SaveKeys::Plain::IM_GUI_ON};
+                                      SaveKeys::Plain::IM_GUI_ON,
+                                      SaveKeys::Plain::PREFS_RECORD_ANALYTICS,
+                                      SaveKeys::Plain::NUM_ANALYTICS_PAGES};
 
 // clang-format off
 const Row BACK_END_ROWS[] = {

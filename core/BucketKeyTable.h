@@ -234,6 +234,9 @@ inline constexpr const char* DIFFICULTY = "difficulty";
 inline constexpr const char* LAST_REPLENISH_TIME = "last_replenish_time";
 // Set when quitting during an adventure level already took the life owed for leaving it.
 inline constexpr const char* LIFE_TAKEN_ON_QUIT = "life_taken_on_quit";
+// The playable-ads milestone's sent flag; its time stamps go under the milestones' own key.
+inline constexpr const char* Y_PLAYABLE_ADS_WATCHED_IN_X_MILLISECONDS =
+    "_Y_PlayableAdsWatchedIn_X_Milliseconds";
 } // namespace Unregistered
 
 // Keys of the key-value store itself, beside the bucket records (each record is stored under its
@@ -257,6 +260,8 @@ inline constexpr const char* AUDIO = "audio";
 inline constexpr const char* IM_GUI_ON = "IM_GUI_ON";
 inline constexpr const char* DEVICE_SPEED_CHECK = "device_speed_check";
 inline constexpr const char* DEVICE_SPEED_FRAMERATE = "device_speed_framerate";
+inline constexpr const char* PREFS_RECORD_ANALYTICS = "prefs_recordAnalytics";
+inline constexpr const char* NUM_ANALYTICS_PAGES = "num_analytics_pages";
 } // namespace Plain
 
 } // namespace SaveKeys

@@ -1,6 +1,7 @@
 #include "core/SaveDataManager.h"
 
 #include "engine/storage/KeyValueStore.h"
+#include "monetisation/UseStatsManager.h"
 
 namespace Core::Utils {
 
@@ -188,6 +189,10 @@ void SaveDataManager::CreateBuckets() {
 void SaveDataManager::OnAppPause(bool paused) {
     SingletonBehaviour::OnAppPause(paused);
     if (paused) {
+        // The session's foreground time goes into the buckets that are written now.
+        if (UseStatsManager::IsInitialized()) {
+            UseStatsManager::SaveDataForApplicationPause();
+        }
         Save(true);
     }
 }

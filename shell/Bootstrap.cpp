@@ -14,6 +14,13 @@
 #include "engine/Resources.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Canvas.h"
+#include "monetisation/AppsFlyerProvider.h"
+#include "monetisation/Dispatcher.h"
+#include "monetisation/Events.h"
+#include "monetisation/Handler.h"
+#include "monetisation/TarvoAnalyticUAEvents.h"
+#include "monetisation/UseStatsManager.h"
+#include "platform/AppEventLogger.h"
 #include "platform/DevicePermissions.h"
 #include "settings/GameSettingsManager.h"
 #include "settings/SettingsHooks.h"
@@ -24,6 +31,8 @@
 #include "shell/TextManager.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace Core {
 
@@ -56,10 +65,13 @@ void Bootstrap::GenerateInitList() {
     m_initList.push_back(Action<&Bootstrap::InitHapticFeedback>(this));
     m_initList.push_back(StaticAction<&Audio::AudioManager::Instantiate>());
     m_initList.push_back(Action<&Bootstrap::InitAppDelegateMerrow>(this));
+    m_initList.push_back(Action<&Bootstrap::InitAnalytics>(this));
     m_initList.push_back(Action<&Bootstrap::InitNotifications>(this));
     m_initList.push_back(Action<&Bootstrap::InitAdsCanShowInterstitial>(this));
     m_initList.push_back(Action<&Bootstrap::InitDeviceSettingsManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitScreenManager>(this));
+    m_initList.push_back(Action<&Bootstrap::InitUseStats>(this));
+    m_initList.push_back(Action<&Bootstrap::InitAppsFlyer>(this));
     m_initList.push_back(Action<&Bootstrap::InitTenjin>(this));
     m_initList.push_back(Action<&Bootstrap::SendBootUAEvents>(this));
     m_initList.push_back(Action<&Bootstrap::InitClientAB>(this));
@@ -145,6 +157,33 @@ void Bootstrap::InitNotifications() {
     LocalPushNotification::CancelAllLocalNotifications();
 }
 
+void Bootstrap::InitAnalytics() {
+    std::optional<std::string> userId;
+    if (Tarvo::Server* server = Tarvo::Server::Instance()) {
+        if (const std::string& id = server->AuthDetails().GetAuthPlayerId(); !id.empty()) {
+            userId = id;
+        }
+    }
+    Analytics::Handler::Initialize(userId);
+    AssignEventsToAnalyticsHandler();
+}
+
+void Bootstrap::InitUseStats() {
+    UseStatsManager::Instance()->Touch();
+}
+
+void Bootstrap::InitAppsFlyer() {
+    Analytics::AppsFlyerProvider::Instance()->Touch();
+}
+
+void Bootstrap::ProcessUnPause() {
+    Tarvo::AnalyticUAEvents::TryToSendEventYSessionsInXHours();
+    Tarvo::AnalyticUAEvents::BeginYTimeSpentInXHours();
+    if (Platform::AppEventLogger::IsInitialized()) {
+        Platform::AppEventLogger::ActivateApp();
+    }
+}
+
 void Bootstrap::InitDeviceSettingsManager() {
     Utils::DeviceSettingsManager::Instance()->Touch();
 }
@@ -180,8 +219,15 @@ void Bootstrap::OnFrame() {
 void Bootstrap::OnAppPause(bool paused) {
     const int64_t now = Utils::Date::GetEpochTimeMills();
     if (paused) {
-        // The session-length report and the analytics flush join here with analytics; the
-        // foreground time is measured from m_sessionLaunchedTime. What is queued goes out now.
+        if (now - m_sessionLaunchedTime > SESSION_LENGTH_MIN_MS) {
+            Analytics::Dispatcher::SendEvent(Analytics::Events::SESSION_LENGTH,
+                                             {{"start_time", m_sessionLaunchedTime},
+                                              {"end_time", now},
+                                              {"session_length", now - m_sessionLaunchedTime}});
+        }
+        Tarvo::AnalyticUAEvents::EndYTimeSpentInXHours();
+        Analytics::Handler::FlushSession();
+        // What is queued goes out now.
         if (Tarvo::Server::IsInitialized()) {
             if (Tarvo::Server* server = Tarvo::Server::Instance()) {
                 server->FlushQueue();

@@ -20,6 +20,8 @@ public:
     using InitAction = Events::Delegate<>;
 
     static constexpr const char* PERMISSIONS_ASKED = SaveKeys::Plain::PERMISSIONS_ASKED;
+    // A stay in the foreground this short is not reported as a session.
+    static constexpr int64_t SESSION_LENGTH_MIN_MS = 1000;
     static constexpr const char* WRITE_EXTERNAL_STORAGE = "android.permission.WRITE_EXTERNAL_STORAGE";
 
     // Set in the scene.
@@ -70,6 +72,10 @@ protected:
     virtual void InitGameSettings();
     virtual void InitThemeManager();
     virtual void InitHapticFeedback();
+    virtual void InitAnalytics();
+    virtual void AssignEventsToAnalyticsHandler() {}
+    virtual void InitUseStats();
+    virtual void InitAppsFlyer();
     virtual void InitTenjin() {}
     virtual void SendBootUAEvents() {}
     // Hands the interstitial pacing rule to the advertising manager as its gate.
@@ -85,7 +91,7 @@ protected:
     virtual void OnSlowDeviceChecked() {}
     // Creates the screen stack and hands it the root canvas.
     virtual void InitScreenManager();
-    virtual void ProcessUnPause() {}
+    virtual void ProcessUnPause();
 
     void OnMemoryWarning();
 

@@ -8,6 +8,7 @@
 #include "economy/LivesManager.h"
 #include "engine/Resources.h"
 #include "gameplay/LevelManager.h"
+#include "platform/GameAnalyticsSdk.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "settings/DorixServer.h"
 #include "settings/GameSettingsUtils.h"
@@ -16,6 +17,7 @@
 
 void DorixBootstrap::Init() {
     Core::Bootstrap::Init();
+    Platform::GameAnalyticsSdk::Initialize(GAME_ANALYTICS_KEY);
 }
 
 void DorixBootstrap::AmmendInitList() {

@@ -5,6 +5,9 @@
 // The game's boot object.
 class DorixBootstrap : public Core::Bootstrap {
 public:
+    // The game-analytics SDK's key, built in.
+    static constexpr const char* GAME_ANALYTICS_KEY = "dorix-desktop";
+
     static bool IsAppQuitting() { return m_appQuitting; }
     static DorixBootstrap* Instance() { return GetTypedInstance<DorixBootstrap>(); }
 
