@@ -1,10 +1,7 @@
 #include "monetisation/AnalyticsUpload.h"
 
-#include "backend/BaseOptions.h"
-#include "backend/Request.h"
 #include "backend/Server.h"
-
-#include <memory>
+#include "backend/requests/TarvoAnalytics.h"
 
 namespace Core::Analytics {
 
@@ -16,21 +13,11 @@ AnalyticsUpload::Sender& CurrentSender() {
 }
 
 void QueueAnalyticsEvents(JsonList events) {
-    Tarvo::Server* server = Tarvo::Server::Instance();
-    if (server == nullptr) {
+    if (Tarvo::Server::Instance() == nullptr) {
         return;
     }
-    auto request = std::make_shared<Tarvo::Request>();
-    request->method = "POST";
-    request->endpoint = AnalyticsUpload::ENDPOINT;
-    request->retryRequestFromDisk = true;
-    request->ignoreFrozenRequestsFlag = true;
-    // The options' own arguments first, then the batch, as every request function does.
-    const TarvoRequests::BaseOptions options;
-    options.UpdateArgs(request->requestData.args);
-    request->requestData.args.Set("events", std::move(events));
-    server->QueueRequest(request, options.requestGroupId, nullptr, nullptr, nullptr, options.cacheTimeOut,
-                         nullptr, -1.f);
+    TarvoRequests::TarvoAnalytics::Send(
+        TarvoRequests::TarvoAnalytics::AnalyticsOptions(std::move(events), false), nullptr, nullptr);
 }
 
 } // namespace

@@ -6,9 +6,8 @@
 
 namespace Core::Analytics {
 
-// How a batch of event records reaches the back end: one "analytics_events" request, retried from
-// disk, no callbacks, force flag off. Until the back-end client has its own analytics request function
-// this queues the request itself; a test may install another sender.
+// How a batch of event records reaches the back end: the client's analytics upload, without callbacks
+// and with the force flag off. A test may install another sender.
 class AnalyticsUpload {
 public:
     using Sender = std::function<void(JsonList events)>;
