@@ -162,7 +162,8 @@ constexpr const char* UNREGISTERED_KEYS[] = {SaveKeys::Unregistered::FIRST_SHUFF
                                              SaveKeys::Unregistered::NUM_LIVES,
                                              SaveKeys::Unregistered::DIFFICULTY,
                                              SaveKeys::Unregistered::LAST_REPLENISH_TIME,
-                                             SaveKeys::Unregistered::LIFE_TAKEN_ON_QUIT};
+                                             SaveKeys::Unregistered::LIFE_TAKEN_ON_QUIT,
+                                             SaveKeys::Unregistered::SEEN};
 constexpr const char* PLAIN_KEYS[] = {SaveKeys::Plain::SAVE_DATA_DISK,
                                       SaveKeys::Plain::AUTH_PLAYER_ID,
                                       SaveKeys::Plain::AUTH_INSTALL_ID,

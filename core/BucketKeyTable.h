@@ -237,6 +237,8 @@ inline constexpr const char* LIFE_TAKEN_ON_QUIT = "life_taken_on_quit";
 // The playable-ads milestone's sent flag; its time stamps go under the milestones' own key.
 inline constexpr const char* Y_PLAYABLE_ADS_WATCHED_IN_X_MILLISECONDS =
     "_Y_PlayableAdsWatchedIn_X_Milliseconds";
+// The explainer of a special-cell kind was shown ("seen_" + effect name).
+inline constexpr const char* SEEN = "seen_";
 } // namespace Unregistered
 
 // Keys of the key-value store itself, beside the bucket records (each record is stored under its

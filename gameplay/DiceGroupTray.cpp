@@ -114,8 +114,9 @@ void DiceGroupTray::SaveTray(int undoLevel) {
 
 bool DiceGroupTray::LoadTray(int undoLevel) {
     m_undoLevel = undoLevel;
-    if (!GamePlaySaveManager::GetBool(GamePlaySaveManager::TRAY_SAVED, Level(), false) &&
-        LevelManager::GetFTUECompeleted()) {
+    // Only a tray marked as saved comes back, the tutorial's preset included: before the tutorial
+    // is done the slots may still hold pieces of a game that was never kept.
+    if (!GamePlaySaveManager::GetBool(GamePlaySaveManager::TRAY_SAVED, Level(), false)) {
         return false;
     }
     int created = 0;

@@ -14,6 +14,7 @@
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/UndoButton.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/AudioManager.h"
@@ -101,8 +102,15 @@ void GameplayScreen::OnCreated() {
     GameplayEvents::TurnComplete.Subscribe<&GameplayScreen::HandleTurnComplete>(this);
     Core::Events::GeneralEvents::SystemBackPressed.Subscribe<&GameplayScreen::HandleSystemBackPressed>(this);
 
+    if (!m_ftue || !FTUE::IsDue(L)) {
+        // A board without the tutorial never waits for it (a tutorial screen sets it again).
+        FTUE::s_freezeGameplay = false;
+    }
     if (GridCreator* grid = m_grid.Get()) {
         m_tray = grid->GetTray();
+        if (UndoButton* undo = m_undoButton.Get()) {
+            undo->Initialize(grid);
+        }
     }
 }
 
@@ -121,12 +129,12 @@ void GameplayScreen::OnDestroyed() {
 
 void GameplayScreen::OnStarted() {
     UI::Screen::OnStarted();
-    if (!LevelManager::GetFTUECompeleted()) {
-        // The first-time tutorial is to begin here and set the board up; until it lands, a new game
-        // starts. A saved game is not restored before the tutorial is done, so none of it (the tray,
-        // its spare) may stay either.
-        GameplayEvents::SendRestartEvent();
-    } else if (!s_navigatedToCollectionScreen) {
+    if (FTUE* ftue = m_ftue.Get()) {
+        ftue->TryBeginFTUE();
+    }
+    // Before the tutorial is done no game is restored and no restart is sent: the tutorial has set
+    // the board up.
+    if (LevelManager::GetFTUECompeleted() && !s_navigatedToCollectionScreen) {
         if (HasSavedGame(m_levelNumber)) {
             SetTrayEnabled(false);
             Engine::Ref<GameplayScreen> self(this);
@@ -395,6 +403,18 @@ void GameplayScreen::OnQuit() {
         DorixScreenManager::ReplaceScreen(DorixScreenManager::START_SCREEN);
     } else {
         screens->PopScreen();
+    }
+}
+
+void GameplayScreen::OnUndoPressed() {
+    if (IsBombBusy()) {
+        return;
+    }
+    PlaySound(SFX_BUTTON_POSITIVE);
+    // The first-undo confirmation of a video undo comes with the advertising manager; coins (the
+    // default) and the tutorial go straight to the button.
+    if (UndoButton* undo = m_undoButton.Get()) {
+        undo->TryUndo();
     }
 }
 

@@ -19,6 +19,7 @@ class Text;
 class DiceGroupTray;
 class FTUE;
 class GridCreator;
+class UndoButton;
 
 // The screen that hosts the board for one game: the endless mode (-1), the expert mode (-2) or an
 // adventure level (0 and up). It owns no rules; it lays its panels over the board (pause, help,
@@ -72,6 +73,7 @@ public:
     void OnGameOverRetryPressed();
     void OnGameOverHomePressed();
     void OnNextLevelPressed();
+    void OnUndoPressed();
 
     ScoreBar::GameoverLocation GetGameOverLocation() const { return m_gameOverLocation; }
     GridCreator* GetGrid() const;
@@ -110,6 +112,7 @@ public:
     Engine::Ref<GridCreator> m_grid;
     Engine::Ref<ScoreBar> m_scoreBar;
     Engine::Ref<FTUE> m_ftue;
+    Engine::Ref<UndoButton> m_undoButton;
 
 protected:
     void OnCreated() override;

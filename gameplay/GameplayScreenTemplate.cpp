@@ -6,6 +6,7 @@
 #include "gameplay/GameplayTemplates.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/ScoreBar.h"
+#include "gameplay/TutorialTemplate.h"
 #include "shell/AudioManager.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/TextManager.h"
@@ -225,6 +226,7 @@ GameObject* BuildGameplayScreen() {
           {64, WHITE, Engine::FontFace::Bold});
     outOfMoves->GetGameObject()->SetActive(false);
     screen->m_outOfMovesUI = outOfMoves->GetGameObject();
+    TutorialTemplate::Build(screen, object);
 
     if (scoreBar != nullptr) {
         BuildScoreView(scoreBar, object);

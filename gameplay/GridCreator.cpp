@@ -362,10 +362,17 @@ void GridCreator::HandleTurnStart() {
     if (Engine::GameObject* tip = m_bombTip.Get()) {
         tip->SetActive(false);
     }
-    if (IsActiveAndEnabled()) {
-        m_turnRunning = true;
-        StartRoutine(TurnRoutine());
+    if (!IsActiveAndEnabled()) {
+        return;
     }
+    if (m_turnRunning && FTUE::FreezeGameplay()) {
+        // A drop while the tutorial holds a turn joins that turn (a second routine would end the same
+        // turn twice); the board's listeners still hear of the new dice on the next frame.
+        StartRoutine(AnnounceJoinedDrop());
+        return;
+    }
+    m_turnRunning = true;
+    StartRoutine(TurnRoutine());
 }
 
 void GridCreator::HandleRestart() {
@@ -706,6 +713,11 @@ Engine::Routine GridCreator::WaitForScore() {
     while (IsBoardBusy() || ScoreBar::IsAnimating()) {
         co_await Engine::NextFrame{};
     }
+}
+
+Engine::Routine GridCreator::AnnounceJoinedDrop() {
+    co_await Engine::NextFrame{};
+    GameplayEvents::SendGridHasChangedEvent();
 }
 
 Engine::Routine GridCreator::TurnRoutine() {

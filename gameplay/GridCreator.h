@@ -157,6 +157,7 @@ private:
     // Stores the current slot once the first-time tutorial is done.
     void StoreCurrentUndo();
     Engine::Routine TurnRoutine();
+    Engine::Routine AnnounceJoinedDrop();
     Engine::Routine CheckDealAtEndOfFrame();
     Engine::Routine WaitForEffects();
     Engine::Routine WaitForScore();

@@ -5,6 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "gameplay/DiceGroupTray.h"
+#include "gameplay/FTUE.h"
 #include "gameplay/GameplayScreen.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
@@ -18,6 +19,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,10 +78,12 @@ protected:
     }
 
     // The first piece of the tray carried onto the middle of the empty board, as a player drags it.
-    void PlayOnePiece() {
+    // The piece of that slot, with its first die on [row][column].
+    void PlayOnePiece(int slot = 0, int row = 1, int column = 1) {
         GameplayScreen* screen = GameplayScreen::GetCurrent();
         ASSERT_NE(screen, nullptr);
         std::vector<DiceGroup*> pieces = screen->GetTray()->GetDiceGroups();
+        std::erase_if(pieces, [slot](const DiceGroup* piece) { return piece->GetTraySlotId() != slot; });
         ASSERT_FALSE(pieces.empty());
         DiceGroup& piece = *pieces.front();
         const Vector2 start = RectTransform::Of(piece.GetGameObject())->GetPosition();
@@ -88,7 +92,7 @@ protected:
         ASSERT_TRUE(m_game.MoveTo(start + Vector2{0.0f, 40.0f}, 4));
         m_game.RunFrames(12); // the piece grows to its size on the board
         const GridCreator& grid = *screen->GetGrid();
-        ASSERT_TRUE(m_game.MoveTo(GameplayTest::PlayBot::CarryTarget(grid, piece, 1, 1), 12));
+        ASSERT_TRUE(m_game.MoveTo(GameplayTest::PlayBot::CarryTarget(grid, piece, row, column), 12));
         ASSERT_TRUE(m_game.Release());
         ASSERT_TRUE(m_game.RunUntil([] { return GameplayTest::PlayBot::IsIdle(); }));
     }
@@ -176,12 +180,36 @@ TEST_F(GameWindowTest, PlayOnTheStartScreenStartsTheEndlessGameAboveIt) {
 TEST_F(GameWindowTest, ARelaunchAfterClosingMidGameStartsAWholeNewGame) {
     ASSERT_TRUE(m_game.Launch());
     ASSERT_TRUE(WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
-    PlayOnePiece();
+    // A fresh data folder starts the tutorial: its first piece goes where it asks.
+    GameplayScreen* first = GameplayScreen::GetCurrent();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->m_ftue && first->m_ftue->IsStarted());
+    EXPECT_TRUE(first->m_ftue->GetGameObject()->FindChild("Tutorial")->IsActiveSelf());
+    DiceGroup* trio = nullptr;
+    for (DiceGroup* piece : first->GetTray()->GetDiceGroups()) {
+        trio = piece->GetTraySlotId() == 1 ? piece : trio;
+    }
+    ASSERT_NE(trio, nullptr);
+    const std::vector<std::pair<int, int>> wanted{{1, 2}, {2, 2}, {2, 3}};
+    int anchorRow = -1;
+    int anchorColumn = -1;
+    for (int row = 0; row < first->GetGrid()->GetGridHeight(); ++row) {
+        for (int column = 0; column < first->GetGrid()->GetGridWidth(); ++column) {
+            auto cells = GameplayTest::PlayBot::CellsFor(*first->GetGrid(), *trio, row, column);
+            std::sort(cells.begin(), cells.end());
+            if (cells == wanted) {
+                anchorRow = row;
+                anchorColumn = column;
+            }
+        }
+    }
+    ASSERT_GE(anchorRow, 0);
+    PlayOnePiece(1, anchorRow, anchorColumn);
     ASSERT_GT(GridPiece::GetNumDiceOnGrid(), 0);
     ASSERT_LT(GameplayScreen::GetCurrent()->GetTray()->GetDiceGroups().size(),
               static_cast<size_t>(DiceGroupTray::SLOT_COUNT));
 
-    // The tutorial is not done, so the saved game is not offered: everything starts anew.
+    // The tutorial is not done, so the saved game is not offered: the tutorial starts anew.
     m_game.Close();
     ASSERT_TRUE(m_game.Launch(2));
     ASSERT_TRUE(WaitForScreen(ScreenID::GAMEPLAY_SCREEN));

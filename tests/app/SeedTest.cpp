@@ -13,7 +13,8 @@
 
 namespace {
 
-// The first tray a whole run of the game deals, as the executable runs it (headless, a few frames).
+// The first tray a whole run of the game deals and the draw after it, as the executable runs it
+// (headless, a few frames).
 std::string FirstTray(std::optional<int> seed) {
     TestSupport::GameHarness world;     // a clean engine world and data folder, before and after
     Engine::Random::SetSource(nullptr); // the source as a new process has it
@@ -29,6 +30,8 @@ std::string FirstTray(std::optional<int> seed) {
                 for (DiceGroup* piece : pieces) {
                     tray += piece->GetState().ToJson();
                 }
+                // A first run deals the tutorial's preset; the next draw shows how the source started.
+                tray += std::to_string(Engine::Random::Range(0, 1 << 30));
             }
         });
     App::GameOptions options;

@@ -12,6 +12,7 @@
 #include "gameplay/ScoreBar.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixServer.h"
+#include "shell/DorixScreenManager.h"
 #include "shell/PopupBase.h"
 #include "shell/PopupForceUpgrade.h"
 #include "tests/support/GameHarness.h"
@@ -166,7 +167,12 @@ TEST_F(GameAgainstBackend, WithoutABackEndTheGamePlaysAWholeGameAndTheNextRunCre
     EXPECT_FALSE(LevelManager::Instance()->GetChallenges().empty());
     EXPECT_TRUE(LevelManager::Instance()->GetBlockTemplateInfo("block_wall"));
 
-    // The first run opens the endless game; it is played to its end while the client keeps failing.
+    // The first run opens the endless game with the tutorial; past it, a game is played to its end
+    // while the client keeps failing.
+    ASSERT_NE(GameplayScreen::GetCurrent(), nullptr);
+    LevelManager::SetFTUECompeleted();
+    DorixScreenManager::ReplaceScreen(DorixScreenManager::GAMEPLAY_SCREEN);
+    m_game.RunFrames(40);
     GameplayScreen* screen = GameplayScreen::GetCurrent();
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(LevelManager::Instance()->GetLevelNumber(), LevelManager::ENDLESS_MODE_LEVEL_NUMBER);

@@ -138,33 +138,47 @@ TEST_F(SavedGame, ANewGameAnswerStartsAgain) {
     EXPECT_EQ(Core::Utils::PopupBase::NumPopupsActive(), 0);
 }
 
-// Until the tutorial is done a game is not restored, and then nothing of it may be: the old tray,
-// its spare and its score went with the board.
+// Until the tutorial is done a game is not restored, and then nothing of it may be: a relaunch starts
+// the tutorial again with its preset tray, whatever the old game left in the tray's slots and spare.
 TEST_F(SavedGame, BeforeTheTutorialARelaunchStartsAWholeNewGame) {
     StartFirstRun();
     ASSERT_FALSE(LevelManager::GetFTUECompeleted());
-    Layout({"123..", ".....", ".....", ".....", "....1"});
-    std::vector<DiceGroup*> offered = Offer({Single(4), Double(6, 6)});
-    const std::string leftOver = offered[1]->GetState().ToJson();
-    Drop(*offered[0], 0, 3);
-    ASSERT_EQ(Score().Score(), 4);
-    ASSERT_EQ(Tray().GetDiceGroups().size(), 1u);
+    const std::string leftOver = Double(6, 6).ToJson();
+    const std::string spare = GamePlaySaveManager::SubKey(0, -1, DiceGroupTray::SPARE_TRAY);
+    Core::Utils::SaveDataManager::SetString(GamePlaySaveManager::TRAY_STATE, spare, leftOver);
+    Core::Utils::SaveDataManager::SetString(GamePlaySaveManager::TRAY_STATE,
+                                            GamePlaySaveManager::SubKey(1, -1, 0), leftOver);
+    Core::Utils::SaveDataManager::SetString(GamePlaySaveManager::GRID_STATE,
+                                            GamePlaySaveManager::SubKey(-1, 0), "[[4,0,-1]]");
     // Nothing of this game comes back, so the pause panel does not say that it is saved.
     Screen().OnPausedPressed();
     m_game.RunFrames(2);
     EXPECT_FALSE(Screen().m_pauseSubtext->IsActiveSelf());
-    const std::string spare = GamePlaySaveManager::SubKey(0, -1, DiceGroupTray::SPARE_TRAY);
-    Core::Utils::SaveDataManager::SetString(GamePlaySaveManager::TRAY_STATE, spare, leftOver);
 
     m_game.Shutdown();
     StartFirstRun();
-    EXPECT_EQ(Cell(4, 4).GetDice(), nullptr);
+    EXPECT_EQ(GridPiece::GetNumDiceOnGrid(), 0);
     EXPECT_EQ(Score().Score(), 0);
+    EXPECT_EQ(Core::Utils::PopupBase::NumPopupsActive(), 0);
     ASSERT_EQ(Tray().GetDiceGroups().size(), 3u);
     for (DiceGroup* piece : Tray().GetDiceGroups()) {
         EXPECT_NE(piece->GetState().ToJson(), leftOver);
     }
     EXPECT_EQ(Stored(GamePlaySaveManager::TRAY_STATE, spare), "");
+}
+
+// A tray state left in the store is not a saved tray: only a tray marked as saved comes back, even
+// before the tutorial is done (an expert game then deals anew).
+TEST_F(SavedGame, ATrayNeverMarkedAsSavedIsNotLoaded) {
+    StartFirstRun();
+    GamePlaySaveManager::SetString(GamePlaySaveManager::TRAY_STATE, GamePlaySaveManager::SubKey(0, -1, 0),
+                                   Double(6, 6).ToJson());
+    GamePlaySaveManager::SetBool(GamePlaySaveManager::TRAY_SAVED, GamePlaySaveManager::SubKey(-1), false);
+    Tray().ClearTray();
+    EXPECT_FALSE(Tray().LoadTray(0));
+    EXPECT_TRUE(Tray().GetDiceGroups().empty());
+    GamePlaySaveManager::SetBool(GamePlaySaveManager::TRAY_SAVED, GamePlaySaveManager::SubKey(-1), true);
+    EXPECT_TRUE(Tray().LoadTray(0));
 }
 
 // After the tutorial a game in progress is saved, and the pause panel says so only while it is.

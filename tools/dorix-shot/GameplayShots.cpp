@@ -20,6 +20,7 @@
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
+#include "platform/DeviceLocation.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/TextManager.h"
@@ -35,8 +36,9 @@ namespace {
 // a private cache folder of the tool's, emptied first, never in the player's data.
 class GameplayShot : public Core::Utils::BaseBehaviour {
 public:
-    enum class Moment { PLAYING, GAME_OVER };
+    enum class Moment { PLAYING, GAME_OVER, TUTORIAL, EXPLAINER };
     Moment m_moment = Moment::PLAYING;
+    std::string m_languageTag = "en-GB";
 
 protected:
     void OnStarted() override {
@@ -45,11 +47,16 @@ protected:
         Engine::Paths::EnsurePrivateFolder(folder);
         Engine::KeyValueStore::OpenCurrent(folder).DeleteAll();
         Core::Utils::AnimationClipLoader::Install();
+        Platform::DeviceLocation::SetLanguageCode(m_languageTag);
         Core::Localisation::TextManager::Initialize();
         DorixSaveManager::Instance();
         DorixGameSettingsManager::Instance();
         LevelManager::Instance()->SetCurrentLevel(LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
         Engine::Random::InitState(11);
+        if (m_moment != Moment::TUTORIAL) {
+            // Only a first game teaches.
+            LevelManager::SetFTUECompeleted();
+        }
         if (m_moment == Moment::PLAYING) {
             // A player with some games behind them.
             GamePlaySaveManager::SetInt(GamePlaySaveManager::HIGHSCORE,
@@ -74,8 +81,12 @@ protected:
         ++m_frame;
         if (m_moment == Moment::PLAYING) {
             StagePlaying(*grid, *tray);
-        } else {
+        } else if (m_moment == Moment::GAME_OVER) {
             StageGameOver(*grid);
+        } else if (m_moment == Moment::EXPLAINER && m_frame == 2) {
+            // A tap on a shifter cell, the way a player asks what it does.
+            Lay(*grid, {"3....", ".6...", "..2..", ".....", "4...."});
+            GameplayEvents::SendEffectPressedEvent("shifter");
         }
     }
 
@@ -142,10 +153,11 @@ private:
     Engine::Vector2 m_to;
 };
 
-void RegisterShot(const char* scene, GameplayShot::Moment moment) {
-    Engine::SceneManager::RegisterScene(scene, [moment] {
+void RegisterShot(const char* scene, GameplayShot::Moment moment, const char* languageTag = "en-GB") {
+    Engine::SceneManager::RegisterScene(scene, [moment, languageTag] {
         auto* shot = Engine::GameObject::Create("GameplayShot")->AddComponent<GameplayShot>();
         shot->m_moment = moment;
+        shot->m_languageTag = languageTag;
     });
 }
 
@@ -154,4 +166,8 @@ void RegisterShot(const char* scene, GameplayShot::Moment moment) {
 void GameplayShots::Register() {
     RegisterShot(PLAYING, GameplayShot::Moment::PLAYING);
     RegisterShot(GAME_OVER, GameplayShot::Moment::GAME_OVER);
+    RegisterShot(TUTORIAL_EN, GameplayShot::Moment::TUTORIAL);
+    RegisterShot(TUTORIAL_AR, GameplayShot::Moment::TUTORIAL, "ar-EG");
+    RegisterShot(EXPLAINER_EN, GameplayShot::Moment::EXPLAINER);
+    RegisterShot(EXPLAINER_AR, GameplayShot::Moment::EXPLAINER, "ar-EG");
 }

@@ -5,6 +5,8 @@
 //
 //   dorix-shot --scene Shots/Playing --frames 14 --out docs/gameplay-playing.png
 //   dorix-shot --scene Shots/GameOver --frames 40 --out docs/gameplay-game-over.png
+//   dorix-shot --scene Shots/Tutorial.en --frames 20 --out docs/tutorial-first-step-en.png (and .ar)
+//   dorix-shot --scene Shots/Explainer.en --frames 20 --out docs/explainer-shifter-en.png (and .ar)
 class GameplayShots {
 public:
     // A game in progress: dice on the board, a score, and a piece carried from the tray.
@@ -13,6 +15,12 @@ public:
     static constexpr int FRAMES_TO_DRAG = 14;
     // The game-over panel over a board near its end.
     static constexpr const char* GAME_OVER = "Shots/GameOver";
+    // The first step of the first-time tutorial, on a fresh save.
+    static constexpr const char* TUTORIAL_EN = "Shots/Tutorial.en";
+    static constexpr const char* TUTORIAL_AR = "Shots/Tutorial.ar";
+    // The explainer of a special cell, as a tap on one opens it.
+    static constexpr const char* EXPLAINER_EN = "Shots/Explainer.en";
+    static constexpr const char* EXPLAINER_AR = "Shots/Explainer.ar";
 
     static void Register();
 

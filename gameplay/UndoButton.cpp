@@ -1,0 +1,254 @@
+#include "gameplay/UndoButton.h"
+
+#include "backend/TarvoEvents.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "gameplay/GamePlaySaveManager.h"
+#include "gameplay/GameplayEvents.h"
+#include "gameplay/GridCreator.h"
+#include "gameplay/LevelManager.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixGameSettingsManager.h"
+#include "shell/PopupBase.h"
+#include "shell/PopupNoConnection.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::shared_ptr<DorixServerObjects::DorixGameSettings> Settings() {
+    const DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance();
+    return manager != nullptr ? manager->GetGameSettings() : nullptr;
+}
+
+std::vector<int> CoinCosts() {
+    const auto settings = Settings();
+    if (settings && settings->softCurrencySettings && settings->softCurrencySettings->undoCoinCosts &&
+        !settings->softCurrencySettings->undoCoinCosts->empty()) {
+        return *settings->softCurrencySettings->undoCoinCosts;
+    }
+    return {100, 200, 400};
+}
+
+void SetActive(const Engine::Ref<Engine::GameObject>& object, bool active) {
+    if (Engine::GameObject* target = object.Get()) {
+        target->SetActive(active);
+    }
+}
+
+} // namespace
+
+bool UndoButton::ShouldGiveFreeUndo() {
+    return s_paidUndo.shouldGiveFreeUndo && s_paidUndo.shouldGiveFreeUndo();
+}
+
+void UndoButton::OnCreated() {
+    BaseBehaviour::OnCreated();
+    GameplayEvents::Restart.Subscribe<&UndoButton::HandleRestart>(this);
+    GameplayEvents::TurnComplete.Subscribe<&UndoButton::TryEnable>(this);
+    GameplayEvents::TurnStarted.Subscribe<&UndoButton::Disable>(this);
+    GameplayEvents::GameOver.Subscribe<&UndoButton::HandleGameOver>(this);
+    Tarvo::Utils::TarvoEvents::GameSettingsUpdated.Subscribe<&UndoButton::UpdateState>(this);
+    // The rewarded-video availability event joins with the advertising manager.
+}
+
+void UndoButton::OnDestroyed() {
+    GameplayEvents::Restart.Unsubscribe<&UndoButton::HandleRestart>(this);
+    GameplayEvents::TurnComplete.Unsubscribe<&UndoButton::TryEnable>(this);
+    GameplayEvents::TurnStarted.Unsubscribe<&UndoButton::Disable>(this);
+    GameplayEvents::GameOver.Unsubscribe<&UndoButton::HandleGameOver>(this);
+    Tarvo::Utils::TarvoEvents::GameSettingsUpdated.Unsubscribe<&UndoButton::UpdateState>(this);
+    BaseBehaviour::OnDestroyed();
+}
+
+void UndoButton::Initialize(GridCreator* grid) {
+    m_gridCreator = grid;
+    UpdateState();
+    Disable();
+}
+
+int UndoButton::GetNextCoinPrice() const {
+    const std::vector<int> costs = CoinCosts();
+    return costs[static_cast<std::size_t>(
+        std::clamp(m_coinCostIndex, 0, static_cast<int>(costs.size()) - 1))];
+}
+
+void UndoButton::UpdateState() {
+    const auto settings = Settings();
+    m_undoWithAds = settings ? !settings->undoUsesCoins : false;
+    SetActive(m_undoWithAdsContainer, m_undoWithAds);
+    SetActive(m_undoWithCoinsContainer, !m_undoWithAds);
+    m_coinCostIndex = GamePlaySaveManager::GetUndoCoinCostIndex();
+    if (Engine::Text* price = m_coinPrice.Get()) {
+        price->SetText(ShouldGiveFreeUndo() ? "0" : std::to_string(GetNextCoinPrice()));
+    }
+}
+
+void UndoButton::Enable() {
+    if (Engine::Button* button = m_button.Get()) {
+        button->SetInteractable(true);
+    }
+    SetActive(m_adsIcon, m_undoWithAds);
+    SetActive(m_coinsIcon, !m_undoWithAds);
+    SetActive(m_adsIconDisabled, false);
+    SetActive(m_coinsIconDisabled, false);
+}
+
+void UndoButton::Disable() {
+    if (Engine::Button* button = m_button.Get()) {
+        button->SetInteractable(false);
+    }
+    SetActive(m_adsIcon, false);
+    SetActive(m_coinsIcon, false);
+    SetActive(m_adsIconDisabled, m_undoWithAds);
+    SetActive(m_coinsIconDisabled, !m_undoWithAds);
+}
+
+void UndoButton::TryEnable() {
+    const GridCreator* grid = m_gridCreator.Get();
+    if (grid != nullptr && grid->CanUndo()) {
+        Enable();
+    }
+}
+
+bool UndoButton::IsEnabled() const {
+    const Engine::Button* button = m_button.Get();
+    return button != nullptr && button->IsInteractable();
+}
+
+void UndoButton::HandleRewardAdAvailability(bool available) {
+    if (!m_undoWithAds || !LevelManager::GetFTUECompeleted()) {
+        return;
+    }
+    const GridCreator* grid = m_gridCreator.Get();
+    const bool on = available && grid != nullptr && grid->CanUndo();
+    if (Engine::Button* button = m_button.Get()) {
+        button->SetInteractable(on);
+    }
+    SetActive(m_adsIcon, on);
+    SetActive(m_adsIconDisabled, !on);
+}
+
+void UndoButton::HandleRestart() {
+    m_coinCostIndex = 0;
+    m_undosUsed = 0;
+    GamePlaySaveManager::SetUndoCoinCostIndex(0);
+    if (m_gridCreator) {
+        UpdateState();
+        Disable();
+    }
+}
+
+void UndoButton::HandleGameOver(bool triggerUI, ScoreBar::GameoverLocation location) {
+    (void)triggerUI;
+    (void)location;
+    m_coinCostIndex = 0;
+    GamePlaySaveManager::SetUndoCoinCostIndex(0);
+}
+
+void UndoButton::DoUndo() {
+    if (GridCreator* grid = m_gridCreator.Get()) {
+        grid->Undo();
+    }
+    Disable();
+}
+
+void UndoButton::TryUndo() {
+    GridCreator* grid = m_gridCreator.Get();
+    if (grid == nullptr) {
+        return;
+    }
+    const bool tutorialDone = LevelManager::GetFTUECompeleted();
+    if (!grid->CanUndo() && tutorialDone) {
+        return;
+    }
+    if (GamePlaySaveManager::GetLevelNumber() < 0 && !tutorialDone) {
+        // The tutorial's undo: free and not counted.
+        DoUndo();
+        return;
+    }
+    const bool free = ShouldGiveFreeUndo();
+    if (m_undoWithAds) {
+        UndoWithVideo();
+    } else {
+        UndoWithCoins();
+    }
+    Used(free ? "free" : (m_undoWithAds ? "video" : "coins"));
+}
+
+void UndoButton::UndoWithVideo() {
+    if (ShouldGiveFreeUndo()) {
+        DoUndo();
+        return;
+    }
+    if (!s_paidUndo.showRewardedVideo) {
+        Engine::Log::Warning("UndoButton: no rewarded video to pay for the undo");
+        return;
+    }
+    Engine::Ref<UndoButton> self(this);
+    s_paidUndo.showRewardedVideo([self](VideoResult result) {
+        UndoButton* button = self.Get();
+        if (button == nullptr) {
+            return;
+        }
+        switch (result) {
+        case VideoResult::FINISHED:
+        case VideoResult::FAILED:
+            // A video that failed to play is not the player's fault: the undo is granted.
+            button->DoUndo();
+            break;
+        case VideoResult::FAILED_NO_INTERNET:
+            Core::Utils::PopupBase::ShowPopup<PopupNoConnection>(PopupNoConnection::TEMPLATE_PATH);
+            break;
+        case VideoResult::SKIPPED:
+            break;
+        }
+    });
+}
+
+void UndoButton::UndoWithCoins() {
+    if (ShouldGiveFreeUndo()) {
+        DoUndo();
+        return;
+    }
+    m_coinsCost = GetNextCoinPrice();
+    const int balance = s_paidUndo.coinBalance ? s_paidUndo.coinBalance() : 0;
+    if (balance < m_coinsCost || !s_paidUndo.recordCoins) {
+        if (!s_paidUndo.openCoinShop) {
+            Engine::Log::Warning("UndoButton: no coin shop to pay for the undo");
+            return;
+        }
+        Engine::Ref<UndoButton> self(this);
+        s_paidUndo.openCoinShop([self](int result) {
+            UndoButton* button = self.Get();
+            if (button != nullptr && (result == 1 || result == 2)) {
+                button->UndoWithCoins();
+            }
+        });
+        return;
+    }
+    s_paidUndo.recordCoins(-m_coinsCost, COIN_DESCRIPTION);
+    DoUndo();
+    const int last = static_cast<int>(CoinCosts().size()) - 1;
+    m_coinCostIndex = std::min(m_coinCostIndex + 1, last);
+    GamePlaySaveManager::SetUndoCoinCostIndex(m_coinCostIndex);
+    if (Engine::Text* price = m_coinPrice.Get()) {
+        price->SetText(std::to_string(GetNextCoinPrice()));
+    }
+}
+
+void UndoButton::Used(const char* method) {
+    ++m_undosUsed;
+    // "undo_used" {"count": m_undosUsed, "cost": m_coinsCost, "method": method} joins with analytics.
+    (void)method;
+}
+
+void UndoVideoIcon::OnEnabled() {
+    BaseBehaviour::OnEnabled();
+    if (UndoButton::ShouldGiveFreeUndo()) {
+        GetGameObject()->SetActive(false);
+    }
+}
