@@ -1,6 +1,8 @@
 #include "economy/EconomyTemplates.h"
 
+#include "economy/CoinWidget.h"
 #include "economy/LivesReadout.h"
+#include "economy/PopupCoinShop.h"
 #include "economy/PopupNoLives.h"
 #include "engine/Resources.h"
 #include "shell/WidgetKit.h"
@@ -12,6 +14,60 @@ using Engine::GameObject;
 
 constexpr ColorF HEART = ColorF::FromRgba(0xF0506EFF);
 constexpr ColorF HEART_SHADE = ColorF::FromRgba(0xB8324FFF);
+constexpr ColorF COIN_SHADE = ColorF::FromRgba(0xC98A12FF);
+constexpr ColorF COIN_LIGHT = ColorF::FromRgba(0xFFDD73FF);
+
+// A gold coin of the given side.
+RectTransform* CoinIcon(const std::string& name, GameObject* parent, const Place& place) {
+    RectTransform* coin = Rect(name, parent, place);
+    const float side = place.size.x;
+    Paint(Rect("Rim", coin->GetGameObject(), {{side, side}, {0.0f, -side * 0.06f}}), COIN_SHADE, side / 2);
+    Paint(Rect("Face", coin->GetGameObject(), {{side, side}}), GOLD, side / 2);
+    Paint(Rect("Inner", coin->GetGameObject(), {{side * 0.62f, side * 0.62f}}), COIN_LIGHT, side * 0.31f);
+    return coin;
+}
+
+GameObject* BuildCoinWidget() {
+    RectTransform* root = Rect("CoinWidget", nullptr, {{380.0f, 120.0f}});
+    auto* widget = root->GetGameObject()->AddComponent<CoinWidget>();
+    Pill pill = PillButton("Button", root->GetGameObject(), {{380.0f, 110.0f}}, QUIET, Caption::Plain(""));
+    OnClick(pill.button, widget, &CoinWidget::OnButtonPress);
+    RectTransform* icon = CoinIcon("Coin", root->GetGameObject(), {{96.0f, 96.0f}, {-150.0f, 4.0f}});
+    widget->m_coinSpawn = icon;
+    widget->m_balanceText = Label(Rect("Balance", root->GetGameObject(), {{220.0f, 100.0f}, {10.0f, 0.0f}}),
+                                  Caption::Plain("0"), {58, WHITE, Engine::FontFace::Bold});
+    RectTransform* plus = Rect("Plus", root->GetGameObject(), {{76.0f, 76.0f}, {148.0f, 0.0f}});
+    Paint(plus, POSITIVE, 38.0f);
+    Label(Rect("PlusText", plus->GetGameObject(), {{76.0f, 76.0f}, {0.0f, 3.0f}}), Caption::Plain("+"),
+          {60, WHITE, Engine::FontFace::Bold});
+    return root->GetGameObject();
+}
+
+GameObject* BuildPopupCoinShop() {
+    Card frame = PopupCard("PopUpShopAndOutOfCoins", 1100.0f, "CoinShop.TitleShop", "CoinShop.Balance");
+    auto* popup = frame.root->AddComponent<PopupCoinShop>();
+    popup->m_titleText = frame.title;
+    frame.body->GetGameObject()->GetComponent<RectTransform>()->SetAnchoredPosition({0.0f, 300.0f});
+    CoinIcon("BalanceCoin", frame.card, {{110.0f, 110.0f}, {-150.0f, 170.0f}});
+    popup->m_currentCoinTotal = Label(Rect("Balance", frame.card, {{360.0f, 120.0f}, {70.0f, 170.0f}}),
+                                      Caption::Plain("0"), {88, INK, Engine::FontFace::Bold});
+
+    // The video row: a panel with the reward and its button.
+    RectTransform* row = Rect("WatchVideoRow", frame.card, {{760.0f, 330.0f}, {0.0f, -120.0f}});
+    Paint(row, NEUTRAL, 40.0f);
+    popup->m_watchVideoObject = row->GetGameObject();
+    CoinIcon("RewardCoin", row->GetGameObject(), {{84.0f, 84.0f}, {-120.0f, 80.0f}});
+    popup->m_watchVideoCoinsRewardText =
+        Label(Rect("Reward", row->GetGameObject(), {{300.0f, 100.0f}, {60.0f, 80.0f}}), Caption::Plain(""),
+              {68, INK, Engine::FontFace::Bold});
+    Pill video = PillButton("WatchVideoButton", row->GetGameObject(), {{560.0f, 130.0f}, {0.0f, -70.0f}},
+                            CONFIRM, "CoinShop.WatchVideo", 50);
+    OnClick(video.button, popup, &PopupCoinShop::OnWatchVideoPressed);
+
+    Pill close = CardButton(frame, "CloseButton", Row::ALONE, SECONDARY, "CoinShop.Close");
+    OnClick(close.button, popup, &PopupCoinShop::OnClosePressed);
+    return frame.root;
+}
 
 GameObject* BuildPopupNoLives() {
     Card frame = PopupCard("PopUpOutofLives", 1160.0f, "PopupNoLives.Title", "PopupNoLives.Body");
@@ -43,4 +99,6 @@ GameObject* BuildPopupNoLives() {
 
 void EconomyTemplates::Register() {
     Engine::Resources::RegisterTemplate(PopupNoLives::TEMPLATE_PATH, BuildPopupNoLives);
+    Engine::Resources::RegisterTemplate(CoinWidget::TEMPLATE_PATH, BuildCoinWidget);
+    Engine::Resources::RegisterTemplate(PopupCoinShop::TEMPLATE_PATH, BuildPopupCoinShop);
 }

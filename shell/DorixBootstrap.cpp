@@ -6,6 +6,7 @@
 #include "core/DorixSaveManager.h"
 #include "core/DorixSystems.h"
 #include "economy/LivesManager.h"
+#include "economy/StartingCoins.h"
 #include "engine/Resources.h"
 #include "gameplay/LevelManager.h"
 #include "platform/GameAnalyticsSdk.h"
@@ -69,6 +70,9 @@ void DorixBootstrap::OnStarted() {
          {SaveKeys::Stats::SESSIONS_PLAYED, SaveKeys::Stats::SESSIONS_PLAYED_THIS_VERSION,
           SaveKeys::Competition::XMAS_COMPETITION_SESSIONS_SINCE_STATS}) {
         Core::Utils::SaveDataManager::SetInt(counter, Core::Utils::SaveDataManager::GetInt(counter, 0) + 1);
+    }
+    if (!Core::Utils::SaveDataManager::GetBool(SaveKeys::Bank::BANK_CURRENCY_GIFT_REGISTRATION, false)) {
+        StartingCoins::Instance()->Touch();
     }
     InitLevelManager();
     InitLivesManager();

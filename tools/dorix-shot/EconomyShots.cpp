@@ -2,8 +2,11 @@
 
 #include "core/BaseBehaviour.h"
 #include "core/DorixSaveManager.h"
+#include "economy/CoinAccount.h"
+#include "economy/CoinWidget.h"
 #include "economy/EconomyTemplates.h"
 #include "economy/LivesManager.h"
+#include "economy/PopupCoinShop.h"
 #include "economy/PopupNoLives.h"
 #include "economy/RewardedVideos.h"
 #include "engine/GameObject.h"
@@ -25,7 +28,7 @@ namespace {
 // private cache folder of the tool's, emptied first, then opens the shot's popup over the start screen.
 class EconomyShot final : public Core::Utils::BaseBehaviour {
 public:
-    std::function<void()> m_stage;
+    std::function<void(Engine::Canvas*)> m_stage;
     Engine::Ref<Engine::Canvas> m_canvas;
 
 protected:
@@ -39,11 +42,11 @@ protected:
         EconomyTemplates::Register();
         UI::ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
         DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
-        m_stage();
+        m_stage(m_canvas.Get());
     }
 };
 
-void RegisterShot(const char* scene, std::function<void()> stage) {
+void RegisterShot(const char* scene, std::function<void(Engine::Canvas*)> stage) {
     Engine::SceneManager::RegisterScene(scene, [stage] {
         Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
         auto* shot = Engine::GameObject::Create("Shot")->AddComponent<EconomyShot>();
@@ -52,7 +55,7 @@ void RegisterShot(const char* scene, std::function<void()> stage) {
     });
 }
 
-void StagePopupNoLives() {
+void StagePopupNoLives(Engine::Canvas*) {
     LivesManager* lives = LivesManager::Instance();
     while (lives->GetNumLives() > 0) {
         lives->DeductLife();
@@ -61,8 +64,29 @@ void StagePopupNoLives() {
     Core::Utils::PopupBase::ShowPopup<PopupNoLives>(PopupNoLives::TEMPLATE_PATH, [](int) {});
 }
 
+void StageCoinShop(Engine::Canvas*) {
+    CoinAccount::GetBalance = [] { return 1250; };
+    RewardedVideos::CanShowUserRequestedAd = [](const std::string&) { return true; };
+    if (auto* shop = Core::Utils::PopupBase::ShowPopup<PopupCoinShop>(PopupCoinShop::TEMPLATE_PATH)) {
+        shop->Init(PopupCoinShop::State::SHOP, CoinWidget::TypeName(CoinWidget::BehaviourType::START_SCREEN));
+    }
+}
+
+// The widget on the table, mid-way through a rise of 40 coins.
+void StageCoinWidget(Engine::Canvas* canvas) {
+    static int balance = 960;
+    CoinAccount::GetBalance = [] { return balance; };
+    CoinWidget* widget =
+        CoinWidget::CreateWidget(canvas->GetGameObject(), CoinWidget::BehaviourType::START_SCREEN);
+    widget->GetGameObject()->GetComponent<Engine::RectTransform>()->SetAnchoredPosition({300.0f, 890.0f});
+    balance = 1000;
+    CoinAccount::BalanceUpdated.Send(balance);
+}
+
 } // namespace
 
 void EconomyShots::Register() {
+    RegisterShot(POPUP_COIN_SHOP, StageCoinShop);
+    RegisterShot(COIN_WIDGET, StageCoinWidget);
     RegisterShot(POPUP_NO_LIVES, StagePopupNoLives);
 }
