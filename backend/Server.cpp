@@ -24,6 +24,8 @@
 #include "engine/Random.h"
 #include "engine/net/Url.h"
 #include "engine/storage/KeyValueStore.h"
+#include "monetisation/Dispatcher.h"
+#include "monetisation/Events.h"
 #include "settings/CrossPromotionAd.h"
 #include "settings/GDPRConsentRecord.h"
 #include "settings/GameSettingsManager.h"
@@ -191,6 +193,9 @@ void Server::InitialiseCache() {
 
 void Server::OnStarted() {
     SingletonBehaviour::OnStarted();
+    if (m_isNewInstallation) {
+        Core::Analytics::Dispatcher::SendEvent(Core::Analytics::Events::NEW_GAME_INSTALLATION);
+    }
 }
 
 void Server::OnAppPause(bool paused) {

@@ -1,6 +1,9 @@
 #include "settings/DorixServer.h"
 
 #include "backend/ServerObjectFactory.h"
+#include "core/Application.h"
+#include "monetisation/Dispatcher.h"
+#include "monetisation/Events.h"
 #include "settings/Competition.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/LevelBlockTemplate.h"
@@ -41,6 +44,9 @@ void DorixServer::ProcessUpdateAvailable() {
     // The queue is paused for the run, so no later answer is examined again: this opens once.
     Core::Utils::PopupBase::ShowPopup<UI::Popups::PopupForceUpgrade>(
         UI::Popups::PopupForceUpgrade::TEMPLATE_PATH);
+    Core::Analytics::Dispatcher::SendEvent(Core::Analytics::Events::FORCE_UPGRADE_SHOWN,
+                                           "game_edition_version",
+                                           JsonValue(Core::Utils::Application::GetApplicationVersion()));
 }
 
 void DorixServer::BootStrap() {

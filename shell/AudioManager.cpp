@@ -11,6 +11,7 @@
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/AudioMixerSnapshot.h"
 #include "engine/audio/AudioSource.h"
+#include "monetisation/Dispatcher.h"
 
 #include <algorithm>
 
@@ -78,32 +79,35 @@ void AudioManager::CreateOneShotChannels() {
 }
 
 void AudioManager::SetAudioEnable(bool enable, bool save, bool sendAnalytic) {
-    // The "sound_toggled" analytics event joins here with analytics.
-    (void)sendAnalytic;
     m_audioEnabled = enable;
     UpdateChannels();
     if (save) {
         WriteAudioSettingsToFile();
     }
+    if (sendAnalytic) {
+        Core::Analytics::Dispatcher::SendEvent("sound_toggled", "status", JsonValue(enable ? "on" : "off"));
+    }
 }
 
 void AudioManager::SetMusicEnable(bool enable, bool save, bool sendAnalytic) {
-    // The "music_toggled" analytics event joins here with analytics.
-    (void)sendAnalytic;
     m_musicEnabled = enable;
     UpdateChannels();
     if (save) {
         WriteAudioSettingsToFile();
     }
+    if (sendAnalytic) {
+        Core::Analytics::Dispatcher::SendEvent("music_toggled", "status", JsonValue(enable ? "on" : "off"));
+    }
 }
 
 void AudioManager::SetSFXEnable(bool enable, bool save, bool sendAnalytic) {
-    // The "sfx_toggled" analytics event joins here with analytics.
-    (void)sendAnalytic;
     m_sfxEnabled = enable;
     UpdateChannels();
     if (save) {
         WriteAudioSettingsToFile();
+    }
+    if (sendAnalytic) {
+        Core::Analytics::Dispatcher::SendEvent("sfx_toggled", "status", JsonValue(enable ? "on" : "off"));
     }
 }
 

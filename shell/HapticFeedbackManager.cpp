@@ -6,6 +6,7 @@
 #include "engine/input/Pointer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
+#include "monetisation/Dispatcher.h"
 #include "platform/NativeHaptics.h"
 
 #include <array>
@@ -75,8 +76,9 @@ void HapticFeedbackManager::OnFrame() {
 }
 
 void HapticFeedbackManager::SetHapticEnable(bool enable, bool save) {
-    // The "haptic_toggled" analytics event joins here with analytics.
     m_hapticEnabled = enable;
+    // Sent also when the value does not change.
+    Core::Analytics::Dispatcher::SendEvent("haptic_toggled", "status", JsonValue(enable ? "on" : "off"));
     if (save) {
         WriteHapticSettingsToBucket();
     }
