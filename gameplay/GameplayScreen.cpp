@@ -14,7 +14,9 @@
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/LevelTile.h"
 #include "gameplay/UndoButton.h"
+#include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/AudioManager.h"
@@ -174,7 +176,8 @@ void GameplayScreen::AnswerContinueQuestion(int answer) {
     if (answer == PopupYesNo::NO) {
         GameplayEvents::SendRestartEvent();
     }
-    // The "continued_game" choice joins with analytics.
+    Core::Analytics::Dispatcher::SendEvent("continued_game", "choice",
+                                           JsonValue(answer == PopupYesNo::NO ? "start_again" : "continue"));
 }
 
 void GameplayScreen::SetTrayEnabled(bool enabled) {
@@ -257,7 +260,7 @@ void GameplayScreen::OnPausedPressed() {
     }
     PlayThen(m_pauseAnimator, ANIM_POPUPIN, nullptr);
     PlaySound(SFX_BUTTON_POSITIVE);
-    // "pause_pressed" joins with analytics.
+    Core::Analytics::Dispatcher::SendEvent("pause_pressed");
 }
 
 Engine::Routine GameplayScreen::SyncSoundToggle() {
@@ -292,6 +295,7 @@ void GameplayScreen::ShowHelp() {
     SetTrayEnabled(false);
     PlayThen(m_helpAnimator, ANIM_HELPIN, nullptr);
     PlaySound(SFX_BUTTON_POSITIVE);
+    Core::Analytics::Dispatcher::SendEvent("pause_menu_help_pressed");
 }
 
 void GameplayScreen::ToggleSFX(bool isOn) {
@@ -307,6 +311,7 @@ void GameplayScreen::ToggleSFX(bool isOn) {
         Core::Audio::AudioManager::IsInitialized() ? Core::Audio::AudioManager::Instance() : nullptr;
     if (isOn != IsSfxOn()) {
         Engine::KeyValueStore::Current().SetInt(AUDIO_KEY, isOn ? 1 : 0);
+        Core::Analytics::Dispatcher::SendEvent("pause_menu_sound", "enabled", JsonValue(isOn));
     }
     if (audio != nullptr) {
         audio->SetAudioEnable(Engine::KeyValueStore::Current().GetInt(AUDIO_KEY, 1) == 1, false);
@@ -348,8 +353,10 @@ void GameplayScreen::OnPauseMenuQuitPressed() {
     }
     PlaySound(SFX_BUTTON_POSITIVE);
     if (m_levelNumber >= 0) {
+        SendAventureFinishAnalytic("adventure_home", "pause");
         GameplayEvents::SendGameOverEvent(false, ScoreBar::GameoverLocation::PAUSE_QUIT);
     }
+    Core::Analytics::Dispatcher::SendEvent("pause_menu_quit_pressed");
     OnQuit();
 }
 
@@ -372,8 +379,29 @@ void GameplayScreen::OnRestartCancel() {
 
 void GameplayScreen::OnPauseMenuRetryPressed() {
     PlaySound(SFX_BUTTON_POSITIVE);
+    if (m_levelNumber >= 0) {
+        SendAventureFinishAnalytic("adventure_retry", "pause");
+    }
+    Core::Analytics::Dispatcher::SendEvent("pause_menu_restart_pressed", "challenge",
+                                           JsonValue(m_levelNumber));
     GameplayEvents::SendGameOverEvent(false, ScoreBar::GameoverLocation::PAUSE_RETRY);
     OnRetry();
+}
+
+void GameplayScreen::SendAventureFinishAnalytic(const std::string& eventName, const std::string& cause) {
+    const int L = m_levelNumber;
+    const ScoreBar* scoreBar = m_scoreBar.Get();
+    const int stars = L < 0 || scoreBar == nullptr ? 0 : scoreBar->GetCurrentStarsEarned();
+    std::shared_ptr<DorixServerObjects::LevelSettings> level;
+    if (LevelManager* levels = LevelManager::Instance()) {
+        level = levels->GetCurrentLevel();
+    }
+    Core::Analytics::Dispatcher::SendEvent(eventName,
+                                           {{"level_number", L},
+                                            {"level_id", std::to_string(L)},
+                                            {"stars", stars},
+                                            {"cause", cause},
+                                            {"high_stars", LevelTile::GetNumberStars(L, level.get())}});
 }
 
 void GameplayScreen::OnRetry() {

@@ -127,6 +127,8 @@ private:
     void HandleSystemBackPressed();
     void OnQuit();
     void OnRetry();
+    // level_number, level_id, stars, cause, high_stars, in this order.
+    void SendAventureFinishAnalytic(const std::string& eventName, const std::string& cause);
     void AnswerContinueQuestion(int answer);
     void ShowPauseSubtext();
     Engine::Routine OutOfMoves();

@@ -9,6 +9,7 @@
 #include "core/SaveDataManager.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "settings/requests/AdventureProgress.h"
 #include "settings/requests/Levels.h"
@@ -196,6 +197,9 @@ void LevelManager::SetCurrentLevel(int number) {
     if (SaveDataManager::GetInt(LEVEL_PLAYED_KEY, 0) < number) {
         SaveDataManager::SetInt(LEVEL_PLAYED_KEY, number);
     }
+    if (number >= 0) {
+        Core::Analytics::Dispatcher::SendEvent("adventure_started", "level_number", JsonValue(number));
+    }
 }
 
 void LevelManager::SetNextLevel() {
@@ -212,6 +216,10 @@ void LevelManager::SetCurrentLevelComplete(int stars) {
     const int unlocked = GetCurrentUnlockedLevel();
     const int next = std::max(m_levelNumber + 1, unlocked);
     m_justCompletedLevel = m_levelNumber;
+    if (next > unlocked) {
+        Core::Analytics::Dispatcher::SendEvent("adventure_complete",
+                                               {{"level_number", m_levelNumber}, {"stars", stars}});
+    }
     const std::string level = std::to_string(m_levelNumber);
     if (stars >= SaveDataManager::GetInt(MAX_STARS_KEY, level, 0)) {
         SaveDataManager::SetInt(MAX_STARS_KEY, level, stars);
@@ -228,4 +236,5 @@ bool LevelManager::GetFTUECompeleted() {
 
 void LevelManager::SetFTUECompeleted() {
     SaveDataManager::SetInt(FTUE_COMPLETED_KEY, 1);
+    Core::Analytics::Dispatcher::SendEvent("tutorial_played");
 }

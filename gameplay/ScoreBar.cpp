@@ -2,6 +2,7 @@
 
 #include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
+#include "economy/ThemeManager.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/anim/Animator.h"
@@ -14,6 +15,7 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/LevelTile.h"
 #include "gameplay/ScoreRules.h"
+#include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/AudioManager.h"
@@ -347,11 +349,105 @@ void ScoreBar::AddScore(int points) {
         if (thresholds.size() > THIRD_STAR && thresholds[THIRD_STAR] > 0 &&
             m_score >= thresholds[THIRD_STAR]) {
             GameplayEvents::SendGameOverEvent(true, GameoverLocation::CHALLENGE_COMPLETE);
+            SendChallengeCompleteAdEvents();
         }
     } else if (!thresholds.empty() && thresholds[FIRST_STAR] > 0 && m_score >= thresholds[FIRST_STAR]) {
         m_challengeComplete = true;
     }
     UpdateTargetBars(points);
+}
+
+void ScoreBar::SendChallengeCompleteAdEvents() const {
+    constexpr std::pair<int, const char*> LEVELS[] = {{4, "complete_challange_5"},
+                                                      {9, "complete_challange_10"},
+                                                      {14, "complete_challange_15"},
+                                                      {19, "complete_challange_20"}};
+    for (const auto& [level, event] : LEVELS) {
+        if (m_levelNumber == level) {
+            Core::Analytics::Dispatcher::SendAdEvent(event);
+        }
+    }
+}
+
+void ScoreBar::SendGameOverAdEvents() const {
+    // Nested: each one only when the one before it went.
+    constexpr std::pair<int, const char*> SCORES[] = {
+        {100, "score_100_or_more"},   {200, "score_200_or_more"},  {300, "score_300_or_more"},
+        {500, "score_500_or_more"},   {750, "score_750_or_more"},  {1000, "score_1000_or_more"},
+        {1500, "score_1500_or_more"}, {2000, "score_2000_or_more"}};
+    for (const auto& [above, event] : SCORES) {
+        if (m_score <= above) {
+            break;
+        }
+        Core::Analytics::Dispatcher::SendAdEvent(event);
+    }
+    constexpr std::pair<int, const char*> GAMES[] = {{5, "played_5_games"},   {10, "played_10_games"},
+                                                     {25, "played_25_games"}, {50, "played_50_games"},
+                                                     {75, "played_75_games"}, {100, "played_100_games"}};
+    for (const auto& [games, event] : GAMES) {
+        if (m_gamesPlayed == games) {
+            Core::Analytics::Dispatcher::SendAdEvent(event);
+        }
+    }
+}
+
+void ScoreBar::SendGameOverAnalytics(GameoverLocation location) const {
+    const char* where = nullptr;
+    switch (location) {
+    case GameoverLocation::GAME_OVER:
+        where = "game_over";
+        break;
+    case GameoverLocation::PAUSE_QUIT:
+        where = "pause_quit";
+        break;
+    case GameoverLocation::PAUSE_RETRY:
+        where = "pause_retry";
+        break;
+    case GameoverLocation::VIDEO_NO_THANKS:
+        where = "continue_no_thanks";
+        break;
+    case GameoverLocation::CHALLENGE_COMPLETE:
+        return;
+    }
+    const int L = m_levelNumber;
+    std::string bombMethod;
+    if (m_bombUsed) {
+        // Free only when the setting says so and ads are off; the advertising manager decides that.
+        bombMethod = "video";
+    }
+    std::string diceId;
+    if (ThemeManager* themes = ThemeManager::IsInitialized() ? ThemeManager::Instance() : nullptr) {
+        if (const auto skin = themes->GetCurrentDiceSkinOrDefault()) {
+            diceId = skin->name;
+        }
+    }
+    std::string levelId;
+    if (LevelManager* levels = LevelManager::Instance()) {
+        if (const auto level = levels->GetCurrentLevel(); level && level->objectID) {
+            levelId = *level->objectID;
+        }
+    }
+    Core::Analytics::Dispatcher::SendEvent(
+        "dorix_game_over_stats",
+        {{"score", m_score},
+         {"dorix_made", m_dorixMade},
+         {"undos_used", m_undosUsed},
+         {"shuffles_used", m_shufflesUsed},
+         {"bomb_used", m_bombUsed},
+         {"bomb_used_method", bombMethod},
+         {"level_number", L},
+         {"location", where},
+         {"combos_done", m_nCombos},
+         {"multiline_done", m_nMultiLines},
+         {"clears_done", m_nBoardClears},
+         {"coin_amount", m_coinsEarned},
+         {"rotates_used", GamePlaySaveManager::GetInt(GamePlaySaveManager::NUM_ROTATES_USED, Level(L), 0)},
+         {"dice_id", diceId}});
+    Core::Analytics::Dispatcher::SendEvent("game_over", {{"level_id", levelId},
+                                                         {"level_number", L},
+                                                         {"time_started", m_timeStampStarted},
+                                                         {"reason", where},
+                                                         {"score", m_score}});
 }
 
 Engine::Routine ScoreBar::FadeSplat(int pointsSeen) {
@@ -523,11 +619,10 @@ void ScoreBar::HandleNoMovesLeft() {
 }
 
 void ScoreBar::HandleTrayShuffled(bool coins, int cost, int dice) {
-    // The shuffle's analytics join with analytics.
-    (void)coins;
-    (void)cost;
-    (void)dice;
     ++m_shufflesUsed;
+    Core::Analytics::Dispatcher::SendEvent(
+        "shuffle_used",
+        {{"count", m_shufflesUsed}, {"cost", cost}, {"method", coins ? "coins" : "video"}, {"dice", dice}});
 }
 
 void ScoreBar::HandleActivateBomb() {
@@ -562,13 +657,13 @@ int ScoreBar::StarsCount() const {
 }
 
 void ScoreBar::HandleGameOver(bool triggerUI, GameoverLocation location) {
-    (void)location;
     const int L = m_levelNumber;
     m_gameOver = true;
     SetText(m_gameOverScoreText, std::to_string(m_score));
     SetActive(m_newHighScoreUI, L < 0 && m_bestScore < m_score);
     ++m_gamesPlayed;
     GamePlaySaveManager::SetInt(GamePlaySaveManager::GAMES_PLAYED, m_gamesPlayed);
+    SendGameOverAdEvents();
 
     if (L < 0 && m_bestScore < m_score) {
         m_bestScore = m_score;
@@ -635,6 +730,7 @@ void ScoreBar::HandleGameOver(bool triggerUI, GameoverLocation location) {
     }
 
     SetText(m_gameOverBestScoreText, std::to_string(m_bestScore));
+    SendGameOverAnalytics(location);
 
     m_dorixMade = 0;
     m_undosUsed = 0;

@@ -84,6 +84,9 @@ public:
     void Reload();
     // Records the end of the game and shows its result; called by the gameplay screen.
     void HandleGameOver(bool triggerUI, GameoverLocation location);
+    void SendGameOverAdEvents() const;
+    void SendChallengeCompleteAdEvents() const;
+    void SendGameOverAnalytics(GameoverLocation location) const;
     void AnimateTryAgainScreen();
     // Milliseconds played, over every play segment of this game and in the current one.
     int64_t GetCumulativeGameLength() const;
