@@ -1,11 +1,14 @@
 #include "tests/backend/BackendFixture.h"
 
+#include "backend/ResponseObjectHandler.h"
+#include "backend/Users.h"
 #include "core/SingletonRegistry.h"
 #include "engine/Application.h"
 #include "engine/Time.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Paths.h"
+#include "settings/DorixServer.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -47,6 +50,16 @@ void BackendFixture::TearDown() {
 
 Tarvo::Server* BackendFixture::Client() {
     return Tarvo::Server::Instance();
+}
+
+void BackendFixture::StartGameClientWithPlayer() {
+    DorixServer::Instance()->BootStrap();
+    std::shared_ptr<Tarvo::ResponseObjectHandler> created;
+    TarvoRequests::Users::CreateUser(
+        "en", nullptr, [&](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) { created = answer; },
+        nullptr, std::nullopt);
+    ASSERT_TRUE(Pump([&] { return created != nullptr; }));
+    Tarvo::Server::Instance()->AuthDetails().SaveAuth(*created);
 }
 
 void BackendFixture::Restart() {

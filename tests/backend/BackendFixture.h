@@ -19,6 +19,8 @@ protected:
 
     // Creates the client (its start-up runs now).
     Tarvo::Server* Client();
+    // The game's client with a player created on the back end, so its requests are signed and sent.
+    void StartGameClientWithPlayer();
     // Destroys the client and the world and makes a new one on the same folder: a restart.
     void Restart();
     // Runs frames on the manual clock until done() or 20 s of real time; true when done() held.

@@ -37,15 +37,7 @@ protected:
 
     // The game's client with a player on the back end, so its requests are sent.
     void StartWithPlayer() {
-        Tarvo::Server* server = DorixServer::Instance();
-        DorixServer::Instance()->BootStrap();
-        std::shared_ptr<Tarvo::ResponseObjectHandler> created;
-        TarvoRequests::Users::CreateUser(
-            "en", nullptr,
-            [&](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) { created = answer; }, nullptr,
-            std::nullopt);
-        ASSERT_TRUE(Pump([&] { return created != nullptr; }));
-        server->AuthDetails().SaveAuth(*created);
+        StartGameClientWithPlayer();
         Tarvo::Utils::TarvoEvents::GameSettingsUpdated.Subscribe(Counter());
     }
     Core::Events::Delegate<> Counter() {
