@@ -12,6 +12,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/ChallengeScreenTemplate.h"
 #include "gameplay/GameplayTemplates.h"
 #include "shell/AudioManagerTemplate.h"
 #include "shell/DorixBootstrap.h"
@@ -108,6 +109,7 @@ void SetUpGame(const GameOptions& options) {
     Core::Audio::AudioManagerTemplate::Register();
     GameplayTemplates::Register();
     EconomyTemplates::Register();
+    ChallengeScreenTemplate::Register();
 }
 
 void TearDownGame() {

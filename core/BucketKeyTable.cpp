@@ -180,7 +180,14 @@ constexpr const char* PLAIN_KEYS[] = {SaveKeys::Plain::SAVE_DATA_DISK,
                                       SaveKeys::Plain::AUDIO,
                                       SaveKeys::Plain::IM_GUI_ON,
                                       SaveKeys::Plain::PREFS_RECORD_ANALYTICS,
-                                      SaveKeys::Plain::NUM_ANALYTICS_PAGES};
+                                      SaveKeys::Plain::NUM_ANALYTICS_PAGES,
+                                      SaveKeys::Plain::SESSIONS_SINCE_UPDATE,
+                                      SaveKeys::Plain::DAILY_BONUS_PREVIOUS_PLAY_TIME,
+                                      SaveKeys::Plain::DAILY_BONUS_NUM_CONTINUOUS_DAYS,
+                                      SaveKeys::Plain::DAILY_BONUS_NUM_BOOTS,
+                                      SaveKeys::Plain::DAILY_BONUS_DICE_SKIN_1,
+                                      SaveKeys::Plain::DAILY_BONUS_DICE_SKIN_2,
+                                      SaveKeys::Plain::DAILY_BONUS_DICE_SKIN_3};
 
 // clang-format off
 const Row BACK_END_ROWS[] = {

@@ -264,6 +264,13 @@ inline constexpr const char* DEVICE_SPEED_CHECK = "device_speed_check";
 inline constexpr const char* DEVICE_SPEED_FRAMERATE = "device_speed_framerate";
 inline constexpr const char* PREFS_RECORD_ANALYTICS = "prefs_recordAnalytics";
 inline constexpr const char* NUM_ANALYTICS_PAGES = "num_analytics_pages";
+inline constexpr const char* SESSIONS_SINCE_UPDATE = "sessions_since_update";
+inline constexpr const char* DAILY_BONUS_PREVIOUS_PLAY_TIME = "DailyBonus_PreviousPlayTime";
+inline constexpr const char* DAILY_BONUS_NUM_CONTINUOUS_DAYS = "DailyBonus_NumContinuousDays";
+inline constexpr const char* DAILY_BONUS_NUM_BOOTS = "DailyBonus_NumBoots";
+inline constexpr const char* DAILY_BONUS_DICE_SKIN_1 = "DailyBonus_DiceSkin1";
+inline constexpr const char* DAILY_BONUS_DICE_SKIN_2 = "DailyBonus_DiceSkin2";
+inline constexpr const char* DAILY_BONUS_DICE_SKIN_3 = "DailyBonus_DiceSkin3";
 } // namespace Plain
 
 } // namespace SaveKeys

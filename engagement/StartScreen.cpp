@@ -1,25 +1,222 @@
 #include "engagement/StartScreen.h"
 
+#include "core/BucketKeyTable.h"
+#include "core/DorixSaveManager.h"
+#include "core/SaveDataManager.h"
+#include "economy/ThemeManager.h"
+#include "engagement/DorixRateAppManager.h"
+#include "engagement/DorixRateAppManagerEvents.h"
+#include "engagement/PopupDailyBonus.h"
+#include "engagement/PopupWhatsNewValentine.h"
+#include "engagement/RatingWidget.h"
+#include "engagement/StartScreenFtueWidget.h"
 #include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/WaitSeconds.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "gameplay/LevelManager.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixGameSettingsManager.h"
 #include "shell/DorixScreenManager.h"
+#include "shell/GeneralEvents.h"
 #include "shell/PopupBase.h"
 #include "shell/PopupYesNo.h"
 #include "shell/TextManager.h"
+#include "shell/UITextLookup.h"
+#include "shell/WidgetKit.h"
+
+#include <string>
+
+namespace {
+
+std::shared_ptr<DorixServerObjects::DorixGameSettings> Settings() {
+    const DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance();
+    return manager != nullptr ? manager->GetGameSettings() : nullptr;
+}
+
+} // namespace
+
+bool StartScreen::IsAdventureButtonProminent() {
+    const auto settings = Settings();
+    return settings == nullptr || settings->startScreenSettings == nullptr ||
+           settings->startScreenSettings->adventureButtonProminent;
+}
+
+void StartScreen::OnCreated() {
+    UI::Screen::OnCreated();
+    DorixSaveManager::HighScoreUpdated.Subscribe<&StartScreen::HandleScoreUpdated>(this);
+    DorixRateAppManagerEvents::ShowRateApp.Subscribe<&StartScreen::HandleShowRateApp>(this);
+    if (Engine::GameObject* widget =
+            Engine::Resources::Instantiate(RatingWidget::TEMPLATE_PATH, GetGameObject())) {
+        m_ratingWidget = widget->GetComponent<RatingWidget>();
+    }
+    Core::Utils::SaveDataManager::SetString(SaveKeys::BootStrap::SAVE_VERSION, SAVE_VERSION);
+
+    const auto settings = Settings();
+    if (!Core::Utils::SaveDataManager::GetBool(SaveKeys::NewFeatures::VALENTINE_INTRODUCTION) &&
+        !Core::Utils::PopupBase::IsTherePopupActive() && settings != nullptr &&
+        settings->showValentinesPopup) {
+        if (auto* popup =
+                Core::Utils::PopupBase::ShowPopup<PopupWhatsNewValentine>(VALENTINES_POPUP, [](int) {
+                    Core::Utils::SaveDataManager::SetBool(SaveKeys::NewFeatures::VALENTINE_INTRODUCTION,
+                                                          true);
+                })) {
+            popup->Init();
+        }
+    }
+
+    const bool prominent = IsAdventureButtonProminent();
+    if (Engine::GameObject* badge = m_AdventureNewBadgeObject.Get(); badge != nullptr && prominent) {
+        badge->SetActive(false);
+    }
+    if (Engine::GameObject* label = m_secondaryPlayButtonText.Get()) {
+        if (auto* lookup = label->GetComponent<UITextLookup>()) {
+            lookup->SetText(prominent ? "StartScreen.Endless" : "StartScreen.Adventure");
+        }
+    }
+}
+
+void StartScreen::OnEnabled() {
+    UI::Screen::OnEnabled();
+    PopupDailyBonus::CheckForDailyBonusPopup(PopupDailyBonus::Locations::START_SCREEN);
+    Core::Events::GeneralEvents::SystemBackPressed.Subscribe<&StartScreen::OnSystemBackButtonPressed>(this);
+    if (s_expertMode) {
+        s_expertMode = false;
+        OnExpertModePressed();
+    } else {
+        ShowHighScore(LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
+        ShowSelectedMode(false);
+    }
+}
+
+void StartScreen::OnDisabled() {
+    Core::Events::GeneralEvents::SystemBackPressed.Unsubscribe<&StartScreen::OnSystemBackButtonPressed>(this);
+    UI::Screen::OnDisabled();
+}
+
+void StartScreen::OnDestroyed() {
+    DorixSaveManager::HighScoreUpdated.Unsubscribe<&StartScreen::HandleScoreUpdated>(this);
+    DorixRateAppManagerEvents::ShowRateApp.Unsubscribe<&StartScreen::HandleShowRateApp>(this);
+    Core::Events::GeneralEvents::SystemBackPressed.Unsubscribe<&StartScreen::OnSystemBackButtonPressed>(this);
+    UI::Screen::OnDestroyed();
+}
+
+void StartScreen::ShowHighScore(int levelNumber) {
+    HandleScoreUpdated(
+        Core::Utils::SaveDataManager::GetInt(SaveKeys::ScoreBar::HIGHSCORE, std::to_string(levelNumber), 0));
+}
+
+void StartScreen::HandleScoreUpdated(int score) {
+    if (Engine::Text* text = m_highScoreText.Get()) {
+        text->SetText(std::to_string(score));
+    }
+}
+
+void StartScreen::HandleShowRateApp() {
+    // Shown on the desktop too: the prompt is ours, not the platform's.
+    if (RatingWidget* widget = m_ratingWidget.Get(); widget != nullptr && IsActiveAndEnabled()) {
+        widget->Show();
+    }
+}
+
+void StartScreen::ShowSelectedMode(bool expert) {
+    if (Engine::Image* normal = m_normal.Get()) {
+        normal->SetColor(expert ? WidgetKit::TABLE_GLOW : WidgetKit::POSITIVE);
+    }
+    if (Engine::Image* expertButton = m_expert.Get()) {
+        expertButton->SetColor(expert ? WidgetKit::POSITIVE : WidgetKit::TABLE_GLOW);
+    }
+}
+
+void StartScreen::OnExpertModePressed() {
+    if (s_expertMode) {
+        return;
+    }
+    s_expertMode = true;
+    if (ThemeManager* themes = ThemeManager::Instance()) {
+        themes->SetExpertMode(true);
+    }
+    ShowHighScore(LevelManager::EXPERT_MODE_LEVEL_NUMBER);
+    ShowSelectedMode(true);
+    PlayAudioClip("ButtonPositive");
+}
+
+void StartScreen::OnNormalModePressed() {
+    if (!s_expertMode) {
+        return;
+    }
+    s_expertMode = false;
+    ShowHighScore(LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
+    if (ThemeManager* themes = ThemeManager::Instance()) {
+        themes->SetExpertMode(false);
+    }
+    ShowSelectedMode(false);
+    PlayAudioClip("ButtonPositive");
+}
 
 void StartScreen::OnPlayPressed() {
+    if (IsAdventureButtonProminent()) {
+        OnAdventurePressed();
+    } else {
+        OnEndlessPressed();
+    }
+}
+
+void StartScreen::OnSecondaryPlayPressed() {
+    if (IsAdventureButtonProminent()) {
+        OnEndlessPressed();
+    } else {
+        OnAdventurePressed();
+    }
+}
+
+void StartScreen::OnEndlessPressed() {
     if (m_buttonPressed) {
         return;
     }
     m_buttonPressed = true;
     PlayAudioClip("ButtonPositive");
     if (LevelManager* levels = LevelManager::Instance()) {
-        levels->SetCurrentLevel(LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
+        levels->SetCurrentLevel(s_expertMode ? LevelManager::EXPERT_MODE_LEVEL_NUMBER
+                                             : LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
     }
     // Behind this screen while it slides away; this screen stays on the stack below the game.
     if (DorixScreenManager::PushScreen(DorixScreenManager::GAMEPLAY_SCREEN, true) == nullptr) {
         // No transition will come back to clear the guard.
         m_buttonPressed = false;
+    }
+}
+
+void StartScreen::OnAdventurePressed() {
+    if (m_buttonPressed) {
+        return;
+    }
+    m_buttonPressed = true;
+    PlayAudioClip("ButtonPositive");
+    if (StartScreenFtueWidget* hint = m_startScreenFtueWidget.Get()) {
+        hint->RemoveWidget();
+    }
+    Core::Utils::SaveDataManager::SetBool(SaveKeys::Ftue::FTUE_HAS_CLICKED_ADVENTURE_MODE, true);
+    if (DorixScreenManager::ReplaceScreen(DorixScreenManager::CHALLENGER_SCREEN) == nullptr) {
+        m_buttonPressed = false;
+    }
+}
+
+void StartScreen::OnSettingsPressed() {
+    Core::Utils::PopupBase::ShowPopup<Core::Utils::PopupBase>(SETTINGS_POPUP);
+}
+
+void StartScreen::OnRateUsPressed() {
+    PlayAudioClip("ButtonPositive");
+    StartRoutine(OpenRatingPage());
+}
+
+Engine::Routine StartScreen::OpenRatingPage() {
+    co_await Engine::WaitSeconds{RATE_US_DELAY};
+    if (RateAppManager* rating = DorixRateAppManager::Instance()) {
+        rating->GoToRateUsPage();
     }
 }
 
@@ -34,6 +231,15 @@ void StartScreen::OnQuitPressed() {
             })) {
         popup->Init(TextManager::Get("StartScreen.QuitTitle"), TextManager::Get("StartScreen.QuitBody"));
     }
+}
+
+void StartScreen::OnSystemBackButtonPressed() {
+    // A desktop window has no task to move to the back: the back key asks to quit, as the quit
+    // button does, unless a popup is open.
+    if (Core::Utils::PopupBase::IsTherePopupActive() || !IsActiveAndEnabled()) {
+        return;
+    }
+    OnQuitPressed();
 }
 
 void StartScreen::TransitionedIn() {

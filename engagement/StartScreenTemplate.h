@@ -1,7 +1,7 @@
 #pragma once
 
-// The start screen's template, under the start screen's name: the title over three dice, Play and
-// Quit.
+// The start screen's template (with the popups it opens): mode selection and best score, the two
+// play buttons, settings, rating and quit.
 class StartScreenTemplate {
 public:
     static void Register();

@@ -1,5 +1,7 @@
 #include "gameplay/ScoreBar.h"
 
+#include "engagement/MenuObserver.h"
+
 #include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
 #include "economy/ThemeManager.h"
@@ -676,9 +678,11 @@ void ScoreBar::HandleGameOver(bool triggerUI, GameoverLocation location) {
             PlaySound(SFX_GAMEOVER);
             Play(m_gameOverAnimator, ANIM_GAMEOVERNEWHIGHSCORE2);
         }
-        GamePlaySaveManager::SetInt(
-            GamePlaySaveManager::TIMES_BEATEN_HIGHSCORE,
-            GamePlaySaveManager::GetInt(GamePlaySaveManager::TIMES_BEATEN_HIGHSCORE, 0) + 1);
+        const int beaten = GamePlaySaveManager::GetInt(GamePlaySaveManager::TIMES_BEATEN_HIGHSCORE, 0) + 1;
+        GamePlaySaveManager::SetInt(GamePlaySaveManager::TIMES_BEATEN_HIGHSCORE, beaten);
+        if (MenuObserver* observer = MenuObserver::IfExists()) {
+            observer->FireTrigger(MenuObserver::Triggers::TIMES_HIGHSCORE_BEATEN, static_cast<float>(beaten));
+        }
         SetActive(m_nextLevel, false);
         SetActive(m_restart, true);
     } else if (L < 0) {
@@ -711,9 +715,12 @@ void ScoreBar::HandleGameOver(bool triggerUI, GameoverLocation location) {
             }
             HapticFeedbackManager::NOTIFICATION_HAPTIC.Trigger(
                 HapticFeedbackManager::HapticNotifier::Type::SUCCESS);
-            GamePlaySaveManager::SetInt(
-                GamePlaySaveManager::CHALLENGES_BEATEN,
-                GamePlaySaveManager::GetInt(GamePlaySaveManager::CHALLENGES_BEATEN, 0) + 1);
+            const int beaten = GamePlaySaveManager::GetInt(GamePlaySaveManager::CHALLENGES_BEATEN, 0) + 1;
+            GamePlaySaveManager::SetInt(GamePlaySaveManager::CHALLENGES_BEATEN, beaten);
+            if (MenuObserver* observer = MenuObserver::IfExists()) {
+                observer->FireTrigger(MenuObserver::Triggers::COMPLETED_CHALLENGE,
+                                      static_cast<float>(beaten));
+            }
         } else {
             SetActive(m_nextLevel, false);
             SetActive(m_restart, true);

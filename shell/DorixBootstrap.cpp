@@ -7,6 +7,10 @@
 #include "core/DorixSystems.h"
 #include "economy/LivesManager.h"
 #include "economy/StartingCoins.h"
+#include "engagement/DorixRateAppManager.h"
+#include "engagement/MenuObserver.h"
+#include "engagement/PopupDailyBonus.h"
+#include "engagement/RandomAINameManager.h"
 #include "engine/Resources.h"
 #include "gameplay/LevelManager.h"
 #include "platform/GameAnalyticsSdk.h"
@@ -27,6 +31,26 @@ void DorixBootstrap::AmmendInitList() {
     // manager is created by the save-store step instead.
     InsertBefore(Action<&DorixBootstrap::InitMappingsShouldNowBeSet>(this),
                  Action<&DorixBootstrap::InitDorixThemeManager>(this));
+    InsertBefore(Action<&DorixBootstrap::InitScreenManager>(this),
+                 Action<&DorixBootstrap::InitRandomAIName>(this));
+    // After the boot's analytics, as the menu observer counts this run since the last update.
+    InsertBefore(Action<&DorixBootstrap::InitClientAB>(this),
+                 Action<&DorixBootstrap::InitMenuObserver>(this));
+    InsertBefore(Action<&DorixBootstrap::InitClientAB>(this),
+                 Action<&DorixBootstrap::InitRateAppManager>(this));
+}
+
+void DorixBootstrap::InitRateAppManager() {
+    // The game's class, before anything asks the generic rating manager.
+    DorixRateAppManager::Instance()->Touch();
+}
+
+void DorixBootstrap::InitRandomAIName() {
+    Core::Utils::RandomAINameManager::Instance()->Touch();
+}
+
+void DorixBootstrap::InitMenuObserver() {
+    MenuObserver::Instance()->Touch();
 }
 
 void DorixBootstrap::InitDebugger() {
@@ -76,6 +100,8 @@ void DorixBootstrap::OnStarted() {
     }
     InitLevelManager();
     InitLivesManager();
+    // Runs are counted for the first daily roll, which comes from the second run on.
+    PopupDailyBonus::RecordBoot();
     // The first screen: the start screen once the first-time tutorial is done, else the endless
     // game, where the tutorial runs.
     if (LevelManager::GetFTUECompeleted()) {

@@ -30,6 +30,9 @@ protected:
     void InitDorixThemeManager();
     // The settings rules singleton; it schedules the local reminders on every pause.
     void InitGameSettingsUtils();
+    void InitRandomAIName();
+    void InitMenuObserver();
+    void InitRateAppManager();
     // Not in the list: the blocking spinner is made on its first use.
     void InitFullScreenLoading();
     // Not in the list: the level catalogue, made before the first screen needs it.

@@ -1,5 +1,6 @@
 #include "shell/Screen.h"
 
+#include "engagement/MenuObserver.h"
 #include "shell/AudioChannels.h"
 #include "shell/AudioManager.h"
 #include "shell/ScreenManager.h"
@@ -20,7 +21,9 @@ void Screen::OnBlackClicked() {
 }
 
 void Screen::SendScreenEvent() {
-    // The menu observer hears the current screen here once it exists.
+    if (MenuObserver* observer = MenuObserver::IfExists()) {
+        observer->SetCurrentScreen(m_screenID);
+    }
 }
 
 void Screen::StartTransitionIn(ScreenID previousScreenID, FinishedCallback finishedCallback) {

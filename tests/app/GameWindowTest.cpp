@@ -167,7 +167,7 @@ TEST_F(GameWindowTest, PlayOnTheStartScreenStartsTheEndlessGameAboveIt) {
     ASSERT_TRUE(m_game.LaunchWithTutorialDone());
     ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
     UI::Screen* start = UI::ScreenManager::Instance()->GetCurrentScreen();
-    ASSERT_TRUE(m_game.Click(RectTransform::Of(start->GetGameObject()->FindChild("PlayButton"))));
+    ASSERT_TRUE(m_game.Click(RectTransform::Of(start->GetGameObject()->FindChild("SecondPlayButton"))));
     ASSERT_TRUE(WaitForScreen(ScreenID::GAMEPLAY_SCREEN)) << "top: " << static_cast<int>(TopScreen());
     EXPECT_EQ(Stack(), (std::vector<ScreenID>{ScreenID::START_SCREEN, ScreenID::GAMEPLAY_SCREEN}));
     EXPECT_EQ(LevelManager::Instance()->GetLevelNumber(), LevelManager::ENDLESS_MODE_LEVEL_NUMBER);

@@ -55,7 +55,7 @@ protected:
 TEST_F(StartScreenFlow, PlayStartsTheEndlessGameOverTheStartScreenAndHomeComesBackToIt) {
     // Whatever level was played last, Play is the endless game.
     LevelManager::Instance()->SetCurrentLevel(3);
-    Engine::Button* play = FindButton(m_start, "PlayButton");
+    Engine::Button* play = FindButton(m_start, "SecondPlayButton");
     ASSERT_NE(play, nullptr);
     play->Press();
     EXPECT_TRUE(Played("ButtonPositive"));
@@ -91,7 +91,7 @@ TEST_F(StartScreenFlow, PlayStartsTheEndlessGameOverTheStartScreenAndHomeComesBa
     EXPECT_FALSE(m_start->IsButtonPressed());
 
     // Play works again on the way back in.
-    FindButton(m_start, "PlayButton")->Press();
+    FindButton(m_start, "SecondPlayButton")->Press();
     m_game.RunSeconds(1.0);
     EXPECT_EQ(Screens().GetScreenStackCount(), 2);
     EXPECT_EQ(Screens().GetCurrentScreen()->GetScreenID(), ScreenID::GAMEPLAY_SCREEN);

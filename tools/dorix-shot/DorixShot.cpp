@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
+#include "gameplay/ChallengeScreenTemplate.h"
 #include "shell/ShellTemplates.h"
 #include "shell/TextManager.h"
 #include "tools/dorix-shot/EconomyShots.h"
@@ -112,6 +113,7 @@ int Shoot(const Options& options) {
     Core::Localisation::TextManager::Initialize();
     ShellTemplates::Register();
     StartScreenTemplate::Register();
+    ChallengeScreenTemplate::Register();
     ShellShots::Register();
     GameplayShots::Register();
     EconomyShots::Register();

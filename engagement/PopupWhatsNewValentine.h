@@ -1,0 +1,13 @@
+#pragma once
+
+#include "shell/PopupBase.h"
+
+// Announces a new feature once; its one button answers 0 and closes.
+class PopupWhatsNewValentine : public Core::Utils::PopupBase {
+public:
+    static constexpr const char* TEMPLATE_PATH = "Prefabs/PopUps/ValentinesPopUp";
+
+    // Called by the opener right after the popup is shown.
+    void Init();
+    void OnOKPressed();
+};
