@@ -2,6 +2,7 @@
 
 #include "backend/JSON.h"
 #include "backend/JsonValue.h"
+#include "economy/LivesManager.h"
 #include "economy/ThemeManager.h"
 #include "engine/GameObject.h"
 #include "engine/NextFrame.h"
@@ -26,6 +27,12 @@
 #include <cmath>
 
 namespace {
+// Neutral until the lives manager runs (boards built without the whole game).
+float LivesDifficulty() {
+    return LivesManager::IsInitialized() && LivesManager::Instance() != nullptr
+               ? static_cast<float>(LivesManager::Instance()->GetDifficulty())
+               : 0.0f;
+}
 
 float Positive(float weight) {
     return weight > 0.0f && std::isfinite(weight) ? weight : 0.0f;
@@ -104,9 +111,8 @@ int Dice::DecideNumber(int score, bool excludeZero) {
     NumberWeights weights{};
     if (levels != nullptr && settings != nullptr) {
         const auto level = levels->GetCurrentLevel();
-        // The lives difficulty joins with the lives manager; until then it is neutral.
-        weights = GetNumberWeights(level.get(), levels->GetLevelNumber(), *settings->GetGameSettings(), 0.0f,
-                                   score);
+        weights = GetNumberWeights(level.get(), levels->GetLevelNumber(), *settings->GetGameSettings(),
+                                   LivesDifficulty(), score);
     }
     return PickNumber(weights, excludeZero, Engine::Random::Value());
 }

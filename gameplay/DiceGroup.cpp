@@ -2,6 +2,7 @@
 
 #include "backend/JSON.h"
 #include "backend/JsonValue.h"
+#include "economy/LivesManager.h"
 #include "economy/ThemeManager.h"
 #include "engine/GameObject.h"
 #include "engine/NextFrame.h"
@@ -30,6 +31,12 @@
 #include <cmath>
 
 namespace {
+// Neutral until the lives manager runs (boards built without the whole game).
+float LivesDifficulty() {
+    return LivesManager::IsInitialized() && LivesManager::Instance() != nullptr
+               ? static_cast<float>(LivesManager::Instance()->GetDifficulty())
+               : 0.0f;
+}
 
 constexpr int INVALID = DiceState::INVALID_MEMBER;
 
@@ -213,9 +220,8 @@ DiceGroup::State DiceGroup::GenerateState(int score) {
     ShapeWeights weights{};
     if (levels != nullptr && settings != nullptr) {
         const auto level = levels->GetCurrentLevel();
-        // The lives difficulty joins with the lives manager; until then it is neutral.
-        weights =
-            GetShapeWeights(level.get(), levels->GetLevelNumber(), *settings->GetGameSettings(), 0.0f, score);
+        weights = GetShapeWeights(level.get(), levels->GetLevelNumber(), *settings->GetGameSettings(),
+                                  LivesDifficulty(), score);
     }
     State state;
     state.shape = static_cast<int>(PickShape(weights, Engine::Random::Value()));
