@@ -2,6 +2,7 @@
 
 #include "core/AnimationClipLoader.h"
 #include "economy/EconomyTemplates.h"
+#include "engagement/ShareMomentTemplate.h"
 #include "engagement/StartScreenTemplate.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -106,6 +107,7 @@ void SetUpGame(const GameOptions& options) {
     RegisterScenes();
     ShellTemplates::Register();
     StartScreenTemplate::Register();
+    ShareMomentTemplate::Register();
     Core::Audio::AudioManagerTemplate::Register();
     GameplayTemplates::Register();
     EconomyTemplates::Register();

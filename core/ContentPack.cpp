@@ -79,6 +79,7 @@ std::optional<ContentPack> ContentPack::Parse(std::string_view bytes, std::strin
         return std::nullopt;
     }
     ContentPack pack;
+    auto allPictures = std::make_shared<PackPictures>();
     if (const JsonTable* pictures = table->Get("pictures").AsTable()) {
         if (pictures->Size() > MAX_PICTURES) {
             error = "too many pictures";
@@ -98,9 +99,10 @@ std::optional<ContentPack> ContentPack::Parse(std::string_view bytes, std::strin
                 error = "picture is not a PNG: " + name;
                 return std::nullopt;
             }
-            pack.m_pictures.emplace(name, Engine::Sprite::FromPixels(std::move(*pixels)));
+            allPictures->emplace(name, Engine::Sprite::FromPixels(std::move(*pixels)));
         }
     }
+    pack.m_pictures = allPictures;
     const JsonTable* objects = table->Get("objects").AsTable();
     if (objects == nullptr || objects->Empty()) {
         error = "no objects";
@@ -115,6 +117,7 @@ std::optional<ContentPack> ContentPack::Parse(std::string_view bytes, std::strin
         }
         PackObject object;
         object.name = name;
+        object.pictures = allPictures;
         if (const JsonValue* type = description->Find("assetType"); type != nullptr && type->IsString()) {
             object.assetType = type->AsString();
         }
@@ -151,7 +154,7 @@ std::optional<ContentPack> ContentPack::Parse(std::string_view bytes, std::strin
             }
             // A picture is named only from inside the pack.
             if (widget.kind == "image" &&
-                (!IsSafeName(widget.picture) || !pack.m_pictures.contains(widget.picture))) {
+                (!IsSafeName(widget.picture) || !allPictures->contains(widget.picture))) {
                 error = "picture not in the pack: " + widget.picture;
                 return std::nullopt;
             }
@@ -240,8 +243,8 @@ const PackObject* ContentPack::Object(std::string_view name) const {
 }
 
 std::shared_ptr<Engine::Sprite> ContentPack::Picture(std::string_view name) const {
-    const auto it = m_pictures.find(name);
-    return it != m_pictures.end() ? it->second : nullptr;
+    const auto it = m_pictures->find(name);
+    return it != m_pictures->end() ? it->second : nullptr;
 }
 
 } // namespace Core::AssetDownload

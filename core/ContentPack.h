@@ -27,14 +27,26 @@ struct PackWidget {
     Engine::Color color{255, 255, 255, 255};
 };
 
+using PackPictures = std::map<std::string, std::shared_ptr<Engine::Sprite>, std::less<>>;
+
 // A panel description: what a downloaded object is. Built into objects by the feature that shows it.
 struct PackObject {
+    // One of the pack's pictures (null for a name it lacks); the object keeps them alive by itself.
+    std::shared_ptr<Engine::Sprite> Picture(std::string_view name) const {
+        if (!pictures) {
+            return nullptr;
+        }
+        const auto it = pictures->find(name);
+        return it != pictures->end() ? it->second : nullptr;
+    }
+
     std::string name;
     // The content-type tag; none when the description carries no tag.
     std::optional<std::string> assetType;
     float width = 800, height = 1000;
     Engine::Color background{255, 255, 255, 255};
     std::vector<PackWidget> widgets;
+    std::shared_ptr<const PackPictures> pictures;
 };
 
 // A content pack: one gzip'd JSON file holding the descriptions of its objects and its pictures as
@@ -77,7 +89,7 @@ public:
 private:
     std::string m_main;
     std::map<std::string, PackObject, std::less<>> m_objects;
-    std::map<std::string, std::shared_ptr<Engine::Sprite>, std::less<>> m_pictures;
+    std::shared_ptr<const PackPictures> m_pictures;
 };
 
 } // namespace Core::AssetDownload

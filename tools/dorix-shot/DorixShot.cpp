@@ -7,6 +7,7 @@
 // registered in this program (the shell's, "Shots/PopupYesNo.en", and the gameplay screen's,
 // "Shots/Playing" and "Shots/GameOver"). A template is built under a root canvas.
 #include "core/AnimationClipLoader.h"
+#include "engagement/ShareMomentTemplate.h"
 #include "engagement/StartScreenTemplate.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -25,6 +26,7 @@
 #include "shell/ShellTemplates.h"
 #include "shell/TextManager.h"
 #include "tools/dorix-shot/EconomyShots.h"
+#include "tools/dorix-shot/EngagementShots.h"
 #include "tools/dorix-shot/GameplayShots.h"
 #include "tools/dorix-shot/ShellShots.h"
 
@@ -114,7 +116,9 @@ int Shoot(const Options& options) {
     ShellTemplates::Register();
     StartScreenTemplate::Register();
     ChallengeScreenTemplate::Register();
+    ShareMomentTemplate::Register();
     ShellShots::Register();
+    EngagementShots::Register();
     GameplayShots::Register();
     EconomyShots::Register();
     Engine::UISystem::SetOffscreenRenderer(&renderer);
