@@ -296,8 +296,63 @@ void BM_EndlessGamesHeadless(benchmark::State& state) {
     }
 }
 
+// The greedy bot plays every shipped adventure level once, special cells and all: per level whether it
+// won (the first star), its score and its turns, and the CPU per frame over all of them.
+void BM_AdventureLevels(benchmark::State& state) {
+    for (auto _ : state) {
+        World world;
+        Engine::SceneManager::LoadScene(SCENE);
+        Engine::Application::RunFrames(3);
+        LevelManager::SetFTUECompeleted();
+        const auto levels = LevelManager::Instance()->GetChallenges();
+        GameplayTest::PlayBot bot(SEED, true);
+        Measure measure;
+        int won = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t index = 0; index < levels.size() && !measure.hung; ++index) {
+            LevelManager::Instance()->SetCurrentLevel(static_cast<int>(index));
+            DorixScreenManager::ReplaceScreen(DorixScreenManager::GAMEPLAY_SCREEN);
+            Engine::Application::RunFrames(SETTLE_FRAMES);
+            const GameplayScreen* screen = GameplayScreen::GetCurrent();
+            if (screen == nullptr || screen->GetGrid() == nullptr || screen->GetTray() == nullptr) {
+                state.SkipWithError("no gameplay screen");
+                return;
+            }
+            int turns = 0;
+            while (!screen->GetGrid()->IsGameOverSet()) {
+                if (bot.Step(*screen->GetGrid(), *screen->GetTray())) {
+                    if (bot.Hung() || bot.Stuck()) {
+                        measure.hung = bot.Hung();
+                        break;
+                    }
+                    ++turns;
+                }
+                const double before = ThreadCpuMicros();
+                Engine::Application::Frame();
+                measure.frameCpu.push_back(ThreadCpuMicros() - before);
+            }
+            bot.Reset();
+            ++measure.games;
+            measure.turns += turns;
+            const auto& level = levels[index];
+            const int target =
+                level->starThresholds && !level->starThresholds->empty() ? (*level->starThresholds)[0] : 0;
+            const int score = screen->GetScoreBar() != nullptr ? screen->GetScoreBar()->Score() : 0;
+            won += score >= target ? 1 : 0;
+            std::printf("level %2zu: %s, score %d of %d, %d turns\n", index + 1,
+                        score >= target ? "won" : "lost", score, target, turns);
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        measure.framesInTurns = bot.FramesInTurns();
+        measure.Report(state, seconds);
+        state.counters["levels_won"] = won;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_AdventureLevels)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EndlessGamesWindowed)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EndlessGamesHeadless)
     ->ArgName("board")

@@ -248,14 +248,15 @@ void Dice::FireToScoreObject(std::function<void()> onFinish) {
         }
     }
     m_flying = true;
+    m_flightGeneration = s_flightGeneration;
     ++s_animating;
     if (IsActiveAndEnabled()) {
         StartRoutine(Flight(from, ScoreBar::GetPosition()));
     } else {
         // Nothing can move it: it lands at once.
-        m_flying = false;
-        --s_animating;
-        GameplayEvents::SendAddToScoreEvent(1);
+        if (EndFlight()) {
+            GameplayEvents::SendAddToScoreEvent(1);
+        }
         Die();
     }
     if (onFinish) {
@@ -281,10 +282,24 @@ Engine::Routine Dice::Flight(Engine::Vector2 from, Engine::Vector2 to) {
         }
         co_await Engine::NextFrame{};
     }
-    m_flying = false;
-    --s_animating;
-    GameplayEvents::SendAddToScoreEvent(1);
+    if (EndFlight()) {
+        GameplayEvents::SendAddToScoreEvent(1);
+    }
     Die();
+}
+
+bool Dice::EndFlight() {
+    if (!m_flying) {
+        return false;
+    }
+    m_flying = false;
+    if (m_flightGeneration != s_flightGeneration) {
+        return false;
+    }
+    if (s_animating > 0) {
+        --s_animating;
+    }
+    return true;
 }
 
 void Dice::OnCreated() {
@@ -314,11 +329,6 @@ void Dice::OnDestroyed() {
     GameplayEvents::ActivateBomb.Unsubscribe<&Dice::HandleActivateBomb>(this);
     GameplayEvents::TurnStarted.Unsubscribe<&Dice::HandleBombTurnStarted>(this);
     // A die destroyed on its way never holds up the turn.
-    if (m_flying) {
-        m_flying = false;
-        if (s_animating > 0) {
-            --s_animating;
-        }
-    }
+    EndFlight();
     BaseBehaviour::OnDestroyed();
 }

@@ -89,7 +89,11 @@ public:
     void SetFlight(float length, Engine::AnimationCurve yCurve, Engine::AnimationCurve xCurve);
     void SetAnimator(UI::UIAnimator* animator);
 
-    static void ResetDiceAnimating() { s_animating = 0; }
+    // A new board: dice of the old one still in flight neither hold it up nor score on it.
+    static void ResetDiceAnimating() {
+        s_animating = 0;
+        ++s_flightGeneration;
+    }
     static bool IsAnimating() { return s_animating != 0; }
 
 protected:
@@ -107,6 +111,7 @@ private:
     Engine::Routine Flight(Engine::Vector2 from, Engine::Vector2 to);
 
     static inline int s_animating = 0;
+    static inline int s_flightGeneration = 0;
 
     Engine::Ref<UI::UIAnimator> m_animator;
     std::vector<Engine::Ref<Engine::GameObject>> m_numbers;
@@ -124,4 +129,8 @@ private:
     State m_state;
     bool m_flying = false;
     bool m_bombSubscribed = false;
+    // The board the flight started on.
+    int m_flightGeneration = 0;
+    // Ends the flight's hold on the turn; true when it still belongs to the current board.
+    bool EndFlight();
 };

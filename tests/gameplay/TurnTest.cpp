@@ -1,4 +1,5 @@
 #include "engine/Random.h"
+#include "engine/Resources.h"
 #include "engine/input/Pointer.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/Counter.h"
@@ -6,6 +7,7 @@
 #include "gameplay/DiceGroupTray.h"
 #include "gameplay/FTUE.h"
 #include "gameplay/GameplayEvents.h"
+#include "gameplay/GameplayTemplates.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/ScoreBar.h"
@@ -226,6 +228,32 @@ TEST_F(ScriptedTurn, TheSameSeedDrawsTheSameTray) {
     ASSERT_EQ(first.size(), 3u);
     EXPECT_EQ(drawTray(77), first);
     EXPECT_NE(drawTray(78), first);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptedTurn, DiceStillFlyingWhenANewBoardIsBuiltNeitherHoldItUpNorScoreOnIt) {
+    UseLevel(5, 5);
+    BuildBoard();
+    Put(0, 0, 3);
+    Put(0, 1, 3);
+    DiceGroup& piece = OfferPiece(Piece(DOUBLE, {2, 2}, 0));
+    DragOnto(piece, 0, 0, 2);
+    for (int frame = 0; frame < 120 && !Dice::IsAnimating(); ++frame) {
+        m_game.RunFrames(1);
+    }
+    ASSERT_TRUE(Dice::IsAnimating());
+    // The next level's board on the same screen, while the old dice are on their way to the score.
+    Engine::Object::DestroyImmediate(m_panel.Get());
+    const int pointsBefore = m_points;
+    m_panel = Engine::Resources::Instantiate(GameplayTemplates::GAME_BOARD, m_canvas.Get());
+    m_game.RunFrames(2);
+    m_game.RunSeconds(2.0);
+    EXPECT_FALSE(Dice::IsAnimating());
+    EXPECT_EQ(m_points, pointsBefore);
+    EXPECT_EQ(Score().Score(), 0);
 }
 
 } // namespace

@@ -35,7 +35,9 @@ public:
     // Frames a turn may take before the bot calls it hung.
     static constexpr int MAX_TURN_FRAMES = 3000;
 
-    explicit PlayBot(uint32_t seed) : m_random(seed) {
+    // A greedy bot takes the drop that makes the most lines of ten and keeps the other lines under
+    // ten; a plain one any legal drop.
+    explicit PlayBot(uint32_t seed, bool greedy = false) : m_random(seed), m_greedy(greedy) {
         GameplayEvents::TurnComplete.Subscribe(
             Core::Events::Delegate<>::FromFunction(this, [this] { ++m_turnsCompleted; }));
         GameplayEvents::NoMovesLeft.Subscribe(
@@ -96,6 +98,68 @@ public:
         return placements;
     }
 
+    // How good a drop looks from the line totals alone: every line of ten counts most, a line pushed
+    // past ten (which only a crossing clear can bring back) costs, and a line brought closer to ten
+    // gains a little. Special cells other than blockers are not foreseen.
+    static int Rate(const GridCreator& grid, const Placement& placement) {
+        const auto cells = CellsFor(grid, *placement.piece, placement.row, placement.column);
+        const auto& dice = placement.piece->GetDice();
+        std::vector<int> rowAdd(static_cast<std::size_t>(grid.GetGridHeight()), 0);
+        std::vector<int> columnAdd(static_cast<std::size_t>(grid.GetGridWidth()), 0);
+        for (std::size_t k = 0; k < cells.size() && k < dice.size(); ++k) {
+            const int number = dice[k] ? dice[k]->GetLineValue() : 0;
+            rowAdd[static_cast<std::size_t>(cells[k].first)] += number;
+            columnAdd[static_cast<std::size_t>(cells[k].second)] += number;
+        }
+        int rating = 0;
+        const auto rate = [&rating](int before, int added, bool touched) {
+            if (!touched) {
+                return;
+            }
+            const int after = before + added;
+            if (after == 10) {
+                rating += 100;
+            } else if (after > 10) {
+                rating -= before > 10 ? 5 : 40;
+            } else {
+                rating += after;
+            }
+        };
+        std::vector<bool> rowTouched(rowAdd.size(), false);
+        std::vector<bool> columnTouched(columnAdd.size(), false);
+        for (const auto& [r, c] : cells) {
+            rowTouched[static_cast<std::size_t>(r)] = true;
+            columnTouched[static_cast<std::size_t>(c)] = true;
+        }
+        for (int r = 0; r < grid.GetGridHeight(); ++r) {
+            const GridPiece* right = grid.GetGridPiece(r, grid.GetGridWidth() - 1);
+            rate(right->GetTotal(GridPiece::Direction::LEFT), rowAdd[static_cast<std::size_t>(r)],
+                 rowTouched[static_cast<std::size_t>(r)]);
+        }
+        for (int c = 0; c < grid.GetGridWidth(); ++c) {
+            const GridPiece* top = grid.GetGridPiece(0, c);
+            rate(top->GetTotal(GridPiece::Direction::DOWN), columnAdd[static_cast<std::size_t>(c)],
+                 columnTouched[static_cast<std::size_t>(c)]);
+        }
+        return rating;
+    }
+
+    static Placement BestPlacement(const GridCreator& grid, const std::vector<Placement>& placements,
+                                   std::mt19937& random) {
+        std::vector<std::size_t> best;
+        int bestRating = 0;
+        for (std::size_t i = 0; i < placements.size(); ++i) {
+            const int rating = Rate(grid, placements[i]);
+            if (best.empty() || rating > bestRating) {
+                best = {i};
+                bestRating = rating;
+            } else if (rating == bestRating) {
+                best.push_back(i);
+            }
+        }
+        return placements[best[std::uniform_int_distribution<std::size_t>(0, best.size() - 1)(random)]];
+    }
+
     // Where the pointer goes so that the held piece's first die is over the cell.
     static Engine::Vector2 CarryTarget(const GridCreator& grid, const DiceGroup& piece, int row, int column) {
         Engine::RectTransform* pieceRect = Engine::RectTransform::Of(piece.GetGameObject());
@@ -140,8 +204,9 @@ public:
             if (m_stuck) {
                 return true;
             }
-            m_pick =
-                placements[std::uniform_int_distribution<std::size_t>(0, placements.size() - 1)(m_random)];
+            m_pick = m_greedy ? BestPlacement(grid, placements, m_random)
+                              : placements[std::uniform_int_distribution<std::size_t>(0, placements.size() -
+                                                                                             1)(m_random)];
             m_start = Engine::RectTransform::Of(m_pick.piece->GetGameObject())->GetPosition();
             Engine::Pointer::InjectDown(m_start);
             m_phase = Phase::LIFT;
@@ -193,6 +258,8 @@ public:
     }
 
     bool Stuck() const { return m_stuck; }
+    // Forgets a drop whose turn will not end (the game ended during it).
+    void Reset() { m_phase = Phase::CHOOSE; }
 
     // Nothing on the board or in the score still moves.
     static bool IsIdle() {
@@ -210,6 +277,7 @@ private:
     enum class Phase { CHOOSE, LIFT, CARRY, RELEASE, TURN };
 
     std::mt19937 m_random;
+    bool m_greedy = false;
     Phase m_phase = Phase::CHOOSE;
     Placement m_pick;
     Engine::Vector2 m_start;
