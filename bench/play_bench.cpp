@@ -17,6 +17,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/FTUE.h"
 #include "gameplay/GameplayScreen.h"
 #include "gameplay/GameplayTemplates.h"
 #include "gameplay/GridCreator.h"
@@ -317,6 +318,15 @@ void BM_AdventureLevels(benchmark::State& state) {
             if (screen == nullptr || screen->GetGrid() == nullptr || screen->GetTray() == nullptr) {
                 state.SkipWithError("no gameplay screen");
                 return;
+            }
+            // A kind of special cell met for the first time is explained first; the player reads on.
+            if (FTUE* ftue = screen->GetGameObject()->GetComponentInChildren<FTUE>(true)) {
+                for (int frame = 0; frame < 120; ++frame) {
+                    if (ftue->IsExplainerShowing()) {
+                        ftue->OnButtonPress();
+                    }
+                    Engine::Application::Frame();
+                }
             }
             int turns = 0;
             while (!screen->GetGrid()->IsGameOverSet()) {

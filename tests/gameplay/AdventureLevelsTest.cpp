@@ -44,6 +44,15 @@ TEST_F(AdventureLevels, TheBotPlaysEveryShippedLevelToItsEndAndWinsIt) {
             DorixScreenManager::ReplaceScreen(DorixScreenManager::GAMEPLAY_SCREEN);
             m_game.RunFrames(40);
             ASSERT_EQ(Grid().GetGridWidth(), level->gridWidth) << index;
+            // A kind of special cell met for the first time is explained first; the player reads on.
+            if (FTUE* ftue = Screen().GetGameObject()->GetComponentInChildren<FTUE>(true)) {
+                for (int frame = 0; frame < 120; ++frame) {
+                    if (ftue->IsExplainerShowing()) {
+                        ftue->OnButtonPress();
+                    }
+                    m_game.RunFrames(1);
+                }
+            }
             const std::size_t endsBefore = m_gameOvers.size();
             const int noMovesBefore = m_noMovesLeft;
             int turns = 0;
