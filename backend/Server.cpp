@@ -1,8 +1,10 @@
 #include "backend/Server.h"
 
 #include "backend/Crypto.h"
+#include "backend/GameStorage.h"
 #include "backend/HTTPRequest.h"
 #include "backend/JSON.h"
+#include "backend/MutationHistoryData.h"
 #include "backend/Player.h"
 #include "backend/ResponseObjectHandler.h"
 #include "backend/ServerObjectFactory.h"
@@ -151,6 +153,8 @@ void Server::RegisterServerObjects() {
     ServerObjectFactory::RegisterType<TarvoObjects::Product>("product");
     ServerObjectFactory::RegisterType<TarvoObjects::Bank>("bank");
     ServerObjectFactory::RegisterType<TarvoObjects::Currency>("currency");
+    ServerObjectFactory::RegisterType<TarvoObjects::GameStorage>("player_game_storage");
+    ServerObjectFactory::RegisterType<TarvoObjects::GameStorage>("player_game_multi_storage");
     ServerObjectFactory::RegisterType<TarvoObjects::InventoryItem>("inventory_item");
     ServerObjectFactory::RegisterType<TarvoObjects::Inventory>("base_inventory");
     ServerObjectFactory::RegisterType<TarvoObjects::InventoryGroup>("inventory_group");
@@ -158,6 +162,7 @@ void Server::RegisterServerObjects() {
     ServerObjectFactory::RegisterType<TarvoObjects::PurchaseRule>("purchase_rule");
     ServerObjectFactory::RegisterType<TarvoObjects::CrossPromotionAd>("cross_promotion_ad");
     ServerObjectFactory::RegisterType<TarvoObjects::ItemRarity>("item_rarity");
+    ServerObjectFactory::RegisterType<TarvoObjects::MutationHistoryData>("mutation_history_data");
     ServerObjectFactory::RegisterType<TarvoObjects::LevelOrder>("level_order");
     ServerObjectFactory::RegisterType<TarvoObjects::GDPRConsentRecord>("gdpr_consent_record");
     ServerObjectFactory::RegisterType<TarvoObjects::Quest>("quest");

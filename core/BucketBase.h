@@ -65,6 +65,8 @@ public:
     void ClearSaveToDiskMark() { m_needsSaveToDisk = false; }
     // True once per change when the bucket may go to the back end.
     bool ShouldSaveToCloud();
+    // Sends the bucket again with the next transfer (its last upload failed).
+    void MarkForCloudSave() { m_needsSaveToCloud = true; }
     void SetRecievedServerDataFlag(bool value) { m_recievedRecentServerData = value; }
     bool GetRecievedServerDataFlag() const { return m_recievedRecentServerData; }
 

@@ -7,6 +7,8 @@
 #include "core/BucketGridCreator.h"
 #include "core/BucketScoreBar.h"
 #include "core/BucketSpecialOffer.h"
+#include "core/BucketStats.h"
+#include "core/BucketUseStats.h"
 
 #include <array>
 
@@ -207,7 +209,7 @@ const Row CORE_ROWS[] = {
     {"Core::BucketProducts",                BucketKeyTable::BUCKET_PRODUCTS,              true,  PRODUCTS_KEYS,              {}, nullptr},
     {"Core::BucketSpecialOffer",            BucketKeyTable::BUCKET_SPECIAL_OFFER,         false, SPECIAL_OFFER_KEYS,         {}, &Make<Core::BucketSpecialOffer>},
     {"Core::BucketHaptic",                  BucketKeyTable::BUCKET_HAPTIC_MANAGER,        true,  HAPTIC_KEYS,                {}, nullptr},
-    {"BucketUseStats",                      BucketKeyTable::BUCKET_USE_STATS,             true,  USE_STATS_KEYS,             {}, nullptr},
+    {"BucketUseStats",                      BucketKeyTable::BUCKET_USE_STATS,             true,  USE_STATS_KEYS,             {}, &Make<BucketUseStats>},
     {"Core::BucketMission",                 BucketKeyTable::BUCKET_MISSION,               false, MISSION_KEYS,               {}, nullptr},
     {"Core::BucketQuests",                  BucketKeyTable::BUCKET_QUESTS,                false, QUESTS_KEYS,                {}, nullptr},
     {"BucketDevice",                        BucketKeyTable::BUCKET_DEVICE,                true,  DEVICE_KEYS,                {}, nullptr},
@@ -225,7 +227,7 @@ const Row GAME_ROWS[] = {
     {"BucketGridCreator",   BucketKeyTable::BUCKET_GRID_CREATOR,  true, GRID_CREATOR_KEYS,  GRID_CREATOR_STEMS, &Make<BucketGridCreator>},
     {"BucketScoreBar",      BucketKeyTable::BUCKET_SCORE_BAR,     true, SCORE_BAR_KEYS,     SCORE_BAR_STEMS,    &Make<BucketScoreBar>},
     {"BucketStart",         BucketKeyTable::BUCKET_START,         true, START_KEYS,         {},                 nullptr},
-    {"BucketStats",         BucketKeyTable::BUCKET_STATS,         true, STATS_KEYS,         {},                 nullptr},
+    {"BucketStats",         BucketKeyTable::BUCKET_STATS,         true, STATS_KEYS,         {},                 &Make<BucketStats>},
     {"BucketTheme",         BucketKeyTable::BUCKET_THEME,         true, THEME_KEYS,         THEME_STEMS,        nullptr},
     {"BucketSubscriptions", BucketKeyTable::BUCKET_SUBSCRIPTIONS, true, SUBSCRIPTIONS_KEYS, {},                 nullptr},
 };

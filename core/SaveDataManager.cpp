@@ -1,5 +1,6 @@
 #include "core/SaveDataManager.h"
 
+#include "backend/PlayerHandler.h"
 #include "engine/storage/KeyValueStore.h"
 #include "monetisation/UseStatsManager.h"
 
@@ -141,12 +142,15 @@ void SaveDataManager::DontSave(bool value) {
 }
 
 void SaveDataManager::Save(bool allowServerSave) {
-    // The back-end transfer is off in this build (WantsServerTransfer); it joins here when it lands.
-    (void)allowServerSave;
     if (m_dontSave || !m_store) {
         return;
     }
     m_store->Save();
+    // The transfer is off in this build (WantsServerTransfer), so only the account swap copies buckets.
+    if (WantsServerTransfer() && allowServerSave && PlayerHandler::IsInitialized() &&
+        PlayerHandler::HasAuthPlayer()) {
+        SaveToServer();
+    }
 }
 
 void SaveDataManager::AddBucket(std::unique_ptr<BucketBase> bucket, bool allowReplaceBucket) {
@@ -180,6 +184,9 @@ void SaveDataManager::Init() {
     CreateBuckets();
     m_store->RegisterKeys();
     LoadFromDisk();
+    if (WantsServerTransfer() && PlayerHandler::HasAuthPlayer()) {
+        LoadFromServer(nullptr);
+    }
 }
 
 void SaveDataManager::CreateBuckets() {

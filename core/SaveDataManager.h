@@ -68,6 +68,11 @@ public:
     void HandleBucketServerData(const JsonValue& data, std::string_view bucketKey);
     void HandleLegacyServerData(const JsonTable& data);
 
+    // The copy of the buckets to and from the player's storage on the back end; nothing here, the
+    // back end's store does it.
+    virtual void LoadFromServer(std::function<void()> finishLoadCallback) { (void)finishLoadCallback; }
+    virtual void SaveToServer() {}
+
     // Null on an instance that was never initialised (one registered after the first was destroyed).
     BucketStore* GetStore() const { return m_store.get(); }
 
@@ -84,8 +89,6 @@ protected:
     virtual void ProcessMigrationDataToMarket() {}
     virtual void ProcessUpgradeData() {}
     virtual void TransferAnyDataBetweenBuckets();
-    virtual void LoadFromServer(std::function<void()> finishLoadCallback) { (void)finishLoadCallback; }
-    virtual void SaveToServer() {}
 
 private:
     void LoadFromDisk();

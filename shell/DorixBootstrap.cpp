@@ -1,5 +1,6 @@
 #include "shell/DorixBootstrap.h"
 
+#include "backend/MutationHistoryManager.h"
 #include "backend/ServerObjectBase.h"
 #include "core/BucketKeyTable.h"
 #include "core/Debugger.h"
@@ -27,6 +28,8 @@ void DorixBootstrap::Init() {
 
 void DorixBootstrap::AmmendInitList() {
     m_initList.push_back(Action<&DorixBootstrap::InitGameSettingsUtils>(this));
+    InsertBefore(Action<&DorixBootstrap::InitScreenManager>(this),
+                 Action<&DorixBootstrap::InitMutationHistoryManager>(this));
     // Anchored on a step that is never in the list, so this insertion never happens: the theme
     // manager is created by the save-store step instead.
     InsertBefore(Action<&DorixBootstrap::InitMappingsShouldNowBeSet>(this),
@@ -80,6 +83,10 @@ void DorixBootstrap::InitMappingsShouldNowBeSet() {
 
 void DorixBootstrap::InitGameSettingsUtils() {
     GameSettingsUtils::Instance()->Touch();
+}
+
+void DorixBootstrap::InitMutationHistoryManager() {
+    Tarvo::MutationHistoryManager::Instance()->Touch();
 }
 
 void DorixBootstrap::InitDorixThemeManager() {

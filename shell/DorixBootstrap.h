@@ -33,6 +33,7 @@ protected:
     void InitRandomAIName();
     void InitMenuObserver();
     void InitRateAppManager();
+    void InitMutationHistoryManager();
     // Not in the list: the blocking spinner is made on its first use.
     void InitFullScreenLoading();
     // Not in the list: the level catalogue, made before the first screen needs it.

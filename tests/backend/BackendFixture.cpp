@@ -63,8 +63,12 @@ void BackendFixture::StartGameClientWithPlayer() {
 }
 
 void BackendFixture::Restart() {
+    RestartIn(m_dir.Path());
+}
+
+void BackendFixture::RestartIn(const std::filesystem::path& dir) {
     CloseWorld();
-    OpenWorld(m_dir.Path());
+    OpenWorld(dir);
 }
 
 bool BackendFixture::Pump(const std::function<bool()>& done, double realSecondsLimit) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@ protected:
     void StartGameClientWithPlayer();
     // Destroys the client and the world and makes a new one on the same folder: a restart.
     void Restart();
+    // The same on another folder: a fresh install on this machine.
+    void RestartIn(const std::filesystem::path& dir);
     // Runs frames on the manual clock until done() or 20 s of real time; true when done() held.
     bool Pump(const std::function<bool()>& done, double realSecondsLimit = 20);
     void RunSeconds(double seconds);

@@ -1,3 +1,4 @@
+#include "backend/MutationHistoryManager.h"
 #include "core/DeviceSettingsManager.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -48,6 +49,7 @@ TEST(BootstrapTest, ManagersExistBeforeTheFirstFrameAndTheBootObjectIsTheGameCla
     game.Boot();
     ASSERT_NE(DorixBootstrap::Instance(), nullptr);
     EXPECT_NE(Engine::SceneManager::Find("Core.Utils.DeviceSettingsManager"), nullptr);
+    EXPECT_TRUE(Tarvo::MutationHistoryManager::IsInitialized());
     EXPECT_FALSE(Core::Bootstrap::Instance()->InitList().empty());
 }
 

@@ -4,7 +4,9 @@
 #include "tests/support/loopback/LoopbackCompetitions.h"
 #include "tests/support/loopback/LoopbackConsent.h"
 #include "tests/support/loopback/LoopbackGameSettings.h"
+#include "tests/support/loopback/LoopbackGameStorage.h"
 #include "tests/support/loopback/LoopbackLevels.h"
+#include "tests/support/loopback/LoopbackPartialOnlineData.h"
 #include "tests/support/loopback/LoopbackPostcards.h"
 #include "tests/support/loopback/LoopbackQuests.h"
 
@@ -20,6 +22,8 @@ void LoopbackBackend::InstallFeatures() {
     m_features.push_back(std::make_unique<LoopbackPostcards>(*this));
     m_features.push_back(std::make_unique<LoopbackAnalytics>(*this));
     m_features.push_back(std::make_unique<LoopbackAssets>(*this));
+    m_features.push_back(std::make_unique<LoopbackPartialOnlineData>(*this));
+    m_features.push_back(std::make_unique<LoopbackGameStorage>(*this));
 }
 
 } // namespace TestSupport
