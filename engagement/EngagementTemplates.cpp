@@ -1,6 +1,8 @@
 #include "engagement/EngagementTemplates.h"
 
 #include "engagement/DailyBonusTickBox.h"
+#include "engagement/NotificationHolder.h"
+#include "engagement/NotificationWidget.h"
 #include "engagement/PopUpSettings.h"
 #include "engagement/PopupDailyBonus.h"
 #include "engagement/PopupWhatsNewShuffle.h"
@@ -185,9 +187,25 @@ Engine::GameObject* BuildRatingWidget() {
     return frame.root;
 }
 
+Engine::GameObject* BuildNotificationWidget() {
+    RectTransform* root =
+        Rect("NotificationWidget", nullptr, {{80.0f, 80.0f}, {-20.0f, -20.0f}, {1.0f, 1.0f}});
+    auto* widget = root->GetGameObject()->AddComponent<Core::Notifications::NotificationWidget>();
+    RectTransform* flag = Fill("Flag", root->GetGameObject());
+    Paint(flag, ColorF::FromRgba(0xE5484DFF), 40.0f)->SetShadow(SOFT_SHADOW, {0.0f, -4.0f});
+    widget->m_flag = flag->GetGameObject();
+    RectTransform* bubble = Fill("Count", flag->GetGameObject());
+    widget->m_notification = bubble->GetGameObject();
+    widget->m_num = Label(bubble, Caption::Plain("0"), {40, WHITE, Engine::FontFace::Bold});
+    flag->GetGameObject()->SetActive(false);
+    return root->GetGameObject();
+}
+
 } // namespace
 
 void EngagementTemplates::Register() {
+    Engine::Resources::RegisterTemplate(Core::Notifications::NotificationHolder::WIDGET_TEMPLATE,
+                                        BuildNotificationWidget);
     Engine::Resources::RegisterTemplate(PopupDailyBonus::TEMPLATE_PATH, BuildDailyBonus);
     Engine::Resources::RegisterTemplate(RatingWidget::TEMPLATE_PATH, BuildRatingWidget);
     Engine::Resources::RegisterTemplate(PopUpSettings::TEMPLATE_PATH, BuildSettings);

@@ -1,8 +1,10 @@
 #include "engagement/PopupDailyBonus.h"
 
 #include "core/BucketKeyTable.h"
+#include "economy/CoinAccount.h"
 #include "engagement/DailyBonusTickBox.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/NextFrame.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
@@ -274,8 +276,7 @@ void PopupDailyBonus::OnRollPressed() {
     }
     PlaySound("DailyBonusStartSpin");
     const std::optional<DailyBonusRules::Roll> roll = DailyBonusRules::DrawDice(
-        ProbabilitySets(GameSettings()), s_hooks.coinBalance ? s_hooks.coinBalance() : 0,
-        [] { return Engine::Random::Value(); });
+        ProbabilitySets(GameSettings()), CoinAccount::Balance(), [] { return Engine::Random::Value(); });
     if (roll) {
         m_dice1Value = roll->die1;
         m_dice2Value = roll->die2;
@@ -365,8 +366,9 @@ void PopupDailyBonus::Exit() {
         return;
     }
     m_left = true;
-    if (m_totalBonusScore > 0 && s_hooks.payCoins) {
-        s_hooks.payCoins(m_totalBonusScore, PAYOUT_DESCRIPTION);
+    // Paid once, here, whichever way the popup is left.
+    if (m_totalBonusScore > 0 && !CoinAccount::Record(m_totalBonusScore, PAYOUT_DESCRIPTION)) {
+        Engine::Log::Warning("PopupDailyBonus: the ledger did not take the daily bonus");
     }
     if (m_callback) {
         m_callback(0);

@@ -32,12 +32,9 @@ public:
     static constexpr std::array<const char*, 3> DICE_PRODUCTS = {"Dice Skin 0 Pizza", "Dice Skin 0 Pool",
                                                                  "Dice Skin 0 Scifi"};
 
-    // What the popup needs of the bank and the skins. The ledger and the inventory join here: until
-    // they do, the balance reads 0, nothing is paid, and seventh days pay coins instead of a skin
-    // that could not be granted.
+    // What the popup needs of the skins. The inventory joins here: until it does, seventh days pay
+    // coins instead of a skin that could not be granted. Coins go through the coin account.
     struct Hooks {
-        std::function<int64_t()> coinBalance;
-        std::function<void(int amount, const std::string& description)> payCoins;
         std::function<bool(const std::string& productClientId)> ownsSkin;
         std::function<void(const std::string& productClientId)> grantSkin;
     };

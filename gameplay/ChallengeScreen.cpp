@@ -1,5 +1,7 @@
 #include "gameplay/ChallengeScreen.h"
 
+#include "economy/LivesManager.h"
+#include "economy/PopupNoLives.h"
 #include "engagement/DorixRateAppManagerEvents.h"
 #include "engagement/RatingWidget.h"
 #include "engine/GameObject.h"
@@ -311,10 +313,12 @@ void ChallengeScreen::OnFrame() {
 
 bool ChallengeScreen::OutOfLives(const char* location) {
     (void)location; // the analytics event joins with the dispatcher
-    if (!s_isOutOfLives || !s_isOutOfLives()) {
+    const auto settings = LivesManager::GetLivesSettings();
+    const LivesManager* lives = settings != nullptr && settings->enabled ? LivesManager::Instance() : nullptr;
+    if (lives == nullptr || lives->GetNumLives() > 0) {
         return false;
     }
-    Core::Utils::PopupBase::ShowPopup<Core::Utils::PopupBase>(OUT_OF_LIVES_POPUP);
+    Core::Utils::PopupBase::ShowPopup<PopupNoLives>(PopupNoLives::TEMPLATE_PATH);
     return true;
 }
 

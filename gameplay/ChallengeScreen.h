@@ -38,12 +38,6 @@ public:
     // The first level of a chunk above its bottom edge.
     static constexpr float FIRST_LEVEL_Y = 140.0f;
     static constexpr const char* ANIM_HAND = "ChallengeHand";
-    static constexpr const char* OUT_OF_LIVES_POPUP = "Prefabs/PopUps/PopUpOutofLives";
-
-    // Whether the player may not start a level for want of lives. Until the lives manager joins, no
-    // check is set and every level can be started.
-    using OutOfLivesCheck = std::function<bool()>;
-    static inline OutOfLivesCheck s_isOutOfLives;
 
     // Set in the template.
     std::string m_onPressLevelClipName = "PlayLevel";
