@@ -4,6 +4,8 @@
 #include "economy/LivesReadout.h"
 #include "economy/PopupCoinShop.h"
 #include "economy/PopupNoLives.h"
+#include "economy/PopupSubscriptionFullScreen.h"
+#include "economy/SubscriptionManager.h"
 #include "engine/Resources.h"
 #include "shell/WidgetKit.h"
 
@@ -95,10 +97,35 @@ GameObject* BuildPopupNoLives() {
     return frame.root;
 }
 
+GameObject* BuildPopupSubscriptionFullScreen() {
+    Card frame = PopupCard("PopUpSubscriptionFullScreen", 1700.0f, "Subscription.Title", Caption::Plain(""));
+    auto* popup = frame.root->AddComponent<PopupSubscriptionFullScreen>();
+    popup->m_body = frame.body;
+    frame.body->GetGameObject()->GetComponent<RectTransform>()->SetAnchoredPosition({0.0f, 200.0f});
+    // Three dice in a fan over the offer.
+    DieFace("DieLeft", frame.card, {{170.0f, 170.0f}, {-220.0f, 470.0f}}, 3, DIE_FACE, INK);
+    DieFace("DieMiddle", frame.card, {{210.0f, 210.0f}, {0.0f, 500.0f}}, 6, ACTION, WHITE);
+    DieFace("DieRight", frame.card, {{170.0f, 170.0f}, {220.0f, 470.0f}}, 5, DIE_FACE, INK);
+
+    Pill start = PillButton("StartButton", frame.card, {{680.0f, 160.0f}, {0.0f, 520.0f}, BOTTOM}, CONFIRM,
+                            "Subscription.Start", 56);
+    popup->m_startButton = start.Object();
+    OnClick(start.button, popup, &PopupSubscriptionFullScreen::OnStartPressed);
+    Pill privacy = PillButton("PrivacyButton", frame.card, {{520.0f, 90.0f}, {0.0f, 330.0f}, BOTTOM}, QUIET,
+                              "Subscription.Privacy", 36);
+    popup->m_privacyButton = privacy.Object();
+    OnClick(privacy.button, popup, &PopupSubscriptionFullScreen::OnPrivacyPressed);
+    Pill later = CardButton(frame, "NotNowButton", Row::ALONE, SECONDARY, "Subscription.NotNow");
+    OnClick(later.button, popup, &PopupSubscriptionFullScreen::OnNotNowPressed);
+    return frame.root;
+}
+
 } // namespace
 
 void EconomyTemplates::Register() {
     Engine::Resources::RegisterTemplate(PopupNoLives::TEMPLATE_PATH, BuildPopupNoLives);
     Engine::Resources::RegisterTemplate(CoinWidget::TEMPLATE_PATH, BuildCoinWidget);
     Engine::Resources::RegisterTemplate(PopupCoinShop::TEMPLATE_PATH, BuildPopupCoinShop);
+    Engine::Resources::RegisterTemplate(Tarvo::Market::SubscriptionManager::FULL_SCREEN_POPUP_PATH,
+                                        BuildPopupSubscriptionFullScreen);
 }

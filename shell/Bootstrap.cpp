@@ -10,6 +10,7 @@
 #include "core/SaveDataManager.h"
 #include "core/SharedSystems.h"
 #include "core/WebImage.h"
+#include "economy/SubscriptionManager.h"
 #include "engine/Input.h"
 #include "engine/Resources.h"
 #include "engine/storage/KeyValueStore.h"
@@ -75,6 +76,8 @@ void Bootstrap::GenerateInitList() {
     m_initList.push_back(Action<&Bootstrap::InitTenjin>(this));
     m_initList.push_back(Action<&Bootstrap::SendBootUAEvents>(this));
     m_initList.push_back(Action<&Bootstrap::InitClientAB>(this));
+    m_initList.push_back(Action<&Bootstrap::InitSubscriptionManager>(this));
+    m_initList.push_back(Action<&Bootstrap::TryShowBootSubscriptionPopUp>(this));
 }
 
 void Bootstrap::RunInitList() {
@@ -150,6 +153,16 @@ void Bootstrap::InitAdsCanShowInterstitial() {
     // The advertising manager takes the gate through this hook once it exists.
     if (const auto& setGate = Tarvo::SettingsHooks::Current().setInterstitialGate) {
         setGate(&Tarvo::GameSettingsManager::CanShowInterstitialAtLocation);
+    }
+}
+
+void Bootstrap::InitSubscriptionManager() {
+    Tarvo::Market::SubscriptionManager::Instance()->Touch();
+}
+
+void Bootstrap::TryShowBootSubscriptionPopUp() {
+    if (Tarvo::Market::SubscriptionManager* subscriptions = Tarvo::Market::SubscriptionManager::Instance()) {
+        subscriptions->TryShowFullScreenPopUp();
     }
 }
 

@@ -65,6 +65,9 @@ protected:
     virtual void InitDebugger();
     virtual void InitUnversionedClass() {}
     virtual void InitClientAB() {}
+    virtual void InitSubscriptionManager();
+    // The full-screen subscription offer, when its boot schedule says so.
+    virtual void TryShowBootSubscriptionPopUp();
     virtual void InitServer();
     virtual void InitMappingsShouldNowBeSet() {}
     virtual void InitPlayerHandler();

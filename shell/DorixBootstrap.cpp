@@ -6,6 +6,7 @@
 #include "core/Debugger.h"
 #include "core/DorixSaveManager.h"
 #include "core/DorixSystems.h"
+#include "economy/DorixSubscriptionManager.h"
 #include "economy/LivesManager.h"
 #include "economy/StartingCoins.h"
 #include "engagement/DorixRateAppManager.h"
@@ -121,6 +122,11 @@ void DorixBootstrap::OnStarted() {
 
 void DorixBootstrap::InitLevelManager() {
     LevelManager::Instance()->Touch();
+}
+
+void DorixBootstrap::InitSubscriptionManager() {
+    // Through the game's accessor, so the manager is the game's class.
+    DorixSubscriptionManager::Instance()->Touch();
 }
 
 void DorixBootstrap::InitLivesManager() {

@@ -23,6 +23,7 @@ protected:
     void InitServer() override;
     void InitMappingsShouldNowBeSet() override;
     void InitThemeManager() override {}
+    void InitSubscriptionManager() override;
     void OnStarted() override;
     void OnDestroyed() override;
     void OnAppQuit() override;

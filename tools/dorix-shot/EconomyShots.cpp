@@ -8,7 +8,9 @@
 #include "economy/LivesManager.h"
 #include "economy/PopupCoinShop.h"
 #include "economy/PopupNoLives.h"
+#include "economy/PopupSubscriptionFullScreen.h"
 #include "economy/RewardedVideos.h"
+#include "economy/SubscriptionManager.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/storage/KeyValueStore.h"
@@ -83,9 +85,22 @@ void StageCoinWidget(Engine::Canvas* canvas) {
     CoinAccount::BalanceUpdated.Send(balance);
 }
 
+void StageSubscription(Engine::Canvas*) {
+    auto settings = Tarvo::GameSettingsManager::Instance()->GetGameSettings()->subscriptionSettings;
+    settings->trialPeriodLength = 7;
+    settings->privacyAndTermsLink = "https://example.org/terms";
+    PopupSubscriptionFullScreen::Purchase = [](const std::string&, std::function<void(bool)>) {};
+    settings->productID = "premium";
+    if (auto* popup = Core::Utils::PopupBase::ShowPopup<PopupSubscriptionFullScreen>(
+            Tarvo::Market::SubscriptionManager::FULL_SCREEN_POPUP_PATH)) {
+        popup->Init(*settings);
+    }
+}
+
 } // namespace
 
 void EconomyShots::Register() {
+    RegisterShot(POPUP_SUBSCRIPTION, StageSubscription);
     RegisterShot(POPUP_COIN_SHOP, StageCoinShop);
     RegisterShot(COIN_WIDGET, StageCoinWidget);
     RegisterShot(POPUP_NO_LIVES, StagePopupNoLives);

@@ -10,6 +10,7 @@ public:
     static constexpr const char* POPUP_NO_LIVES = "Shots/PopupNoLives";
     static constexpr const char* POPUP_COIN_SHOP = "Shots/PopupCoinShop";
     static constexpr const char* COIN_WIDGET = "Shots/CoinWidget";
+    static constexpr const char* POPUP_SUBSCRIPTION = "Shots/PopupSubscription";
 
     static void Register();
 
