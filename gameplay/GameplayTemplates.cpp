@@ -330,6 +330,10 @@ GameObject* BuildGameBoard() {
     });
 
     const ColorF boardColour = theme ? theme->boardColour : BOARD;
+    // The board and the tray scale together when a level's board is wider than the screen allows.
+    GameObject* root = board;
+    RectTransform* play = Fill("Play", root);
+    board = play->GetGameObject();
     RectTransform* gridRect = Rect("Board", board, {{800.0f, 800.0f}, {-52.0f, 150.0f}});
     Paint(gridRect, boardColour, 40.0f)->SetShadow(SOFT_SHADOW, {0.0f, -10.0f});
     auto* layout = gridRect->GetGameObject()->AddComponent<Engine::GridLayoutGroup>();
@@ -339,6 +343,8 @@ GameObject* BuildGameBoard() {
     grid->SetGridContainer(layout);
     grid->SetCounterPrefabs(GameplayTemplates::COLUMN_COUNTER, GameplayTemplates::ROW_COUNTER);
     grid->SetScoreBar(scoreBar);
+    // Room for the row counters to the right of an 800-wide board at its offset.
+    grid->SetFitArea(play, 846.0f);
 
     // The continue's centre bomb, over the board, hidden until a continue drops it.
     GameObject* bombLayer = Fill("CentreBombLayer", board)->GetGameObject();
@@ -368,7 +374,7 @@ GameObject* BuildGameBoard() {
     tray->SetGridCreator(grid);
     tray->SetDiceGroupPrefab(GameplayTemplates::DICE_GROUP);
     grid->SetTray(tray);
-    return board;
+    return root;
 }
 
 } // namespace

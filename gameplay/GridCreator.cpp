@@ -226,6 +226,10 @@ void GridCreator::GenerateGrid() {
              padding.left + padding.right,
          cellSize.y * static_cast<float>(m_gridHeight) + spacing.y * static_cast<float>(m_gridHeight - 1) +
              padding.top + padding.bottom});
+    if (Engine::RectTransform* scaled = m_fitScaled.Get(); scaled != nullptr && m_fitWidth > 0.0f) {
+        const float width = layout->GetRectTransform()->GetSizeDelta().x;
+        scaled->SetLocalScale(width > m_fitWidth ? m_fitWidth / width : 1.0f);
+    }
     // The drop test reads the cells' places at once, before the next layout pass.
     layout->ApplyLayout();
 
@@ -540,6 +544,11 @@ Engine::Routine GridCreator::ShowCentreBomb() {
     if (Engine::GameObject* parent = m_centreBombParent.Get()) {
         parent->SetActive(true);
     }
+}
+
+void GridCreator::SetFitArea(Engine::RectTransform* scaled, float width) {
+    m_fitScaled = scaled;
+    m_fitWidth = width;
 }
 
 void GridCreator::SetCentreBombParent(Engine::GameObject* parent) {

@@ -25,6 +25,7 @@
 #include "gameplay/ChallengeScreenTemplate.h"
 #include "shell/ShellTemplates.h"
 #include "shell/TextManager.h"
+#include "tools/dorix-shot/BoardShots.h"
 #include "tools/dorix-shot/EconomyShots.h"
 #include "tools/dorix-shot/EngagementShots.h"
 #include "tools/dorix-shot/GameplayShots.h"
@@ -120,6 +121,7 @@ int Shoot(const Options& options) {
     ShellShots::Register();
     EngagementShots::Register();
     GameplayShots::Register();
+    BoardShots::Register();
     EconomyShots::Register();
     Engine::UISystem::SetOffscreenRenderer(&renderer);
 
