@@ -1,11 +1,14 @@
 #include "platform/Sharing.h"
+#include "engine/Application.h"
 #include "engine/Behaviour.h"
 #include "engine/Clipboard.h"
 #include "engine/GameObject.h"
 #include "engine/Messages.h"
 #include "engine/TestWorld.h"
 #include "engine/render/ImageFile.h"
+#include "engine/storage/AtomicFile.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,36 @@ TEST_F(SharingTest, WithoutAWindowItOnlyAnswers) {
     EXPECT_FALSE(Platform::Sharing::LastSavedPicture());
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "Dorix"));
     EXPECT_TRUE(m_clipboard.empty());
+}
+
+} // namespace
+
+namespace {
+
+// In a real window (on a display of the test's own) the picture is a PNG file that reads back
+// and the link is on the desktop's clipboard.
+TEST(SharingWindowTest, InAWindowThePictureIsSavedAndTheLinkGoesOnTheClipboard) {
+    TestSupport::VirtualDisplay display(400, 700);
+    if (!display.Problem().empty()) {
+        GTEST_SKIP() << display.Problem();
+    }
+    TestSupport::TempDir pictures;
+    setenv("XDG_PICTURES_DIR", pictures.Str().c_str(), 1);
+    Engine::TestWorld world;
+    Platform::Sharing::Reset();
+    ASSERT_TRUE(Engine::Application::OpenWindow(Engine::Application::Options{}));
+    Engine::PixelBuffer picture(40, 30, Engine::Color{30, 60, 200, 255});
+    Platform::Sharing::PostImage("NativeDelegate_333333", "https://dorix.game/get", picture);
+    const auto saved = Platform::Sharing::LastSavedPicture();
+    ASSERT_TRUE(saved);
+    const std::optional<std::string> bytes = Engine::AtomicFile::ReadFile(*saved);
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(bytes->starts_with(std::string("\x89PNG\r\n\x1a\n", 8)));
+    EXPECT_EQ(*Engine::ImageFile::Load(saved->string()), picture);
+    EXPECT_EQ(Engine::Clipboard::GetText(), "https://dorix.game/get");
+    Engine::Application::Shutdown();
+    Platform::Sharing::Reset();
+    unsetenv("XDG_PICTURES_DIR");
 }
 
 } // namespace
