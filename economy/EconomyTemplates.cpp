@@ -1,6 +1,7 @@
 #include "economy/EconomyTemplates.h"
 
 #include "economy/CoinWidget.h"
+#include "economy/FeatureSell.h"
 #include "economy/LivesReadout.h"
 #include "economy/PopupCoinShop.h"
 #include "economy/PopupNoLives.h"
@@ -120,12 +121,23 @@ GameObject* BuildPopupSubscriptionFullScreen() {
     return frame.root;
 }
 
+// A wide banner; its picture arrives from the content service, the template's colour shows until then.
+GameObject* BuildFeatureSell() {
+    RectTransform* root = Rect("FeatureSell", nullptr, {{900.0f, 260.0f}});
+    auto* banner = root->GetGameObject()->AddComponent<FeatureSell>();
+    Pill button = PillButton("Button", root->GetGameObject(), {{900.0f, 260.0f}}, QUIET, Caption::Plain(""));
+    banner->m_banner = Paint(Rect("Picture", root->GetGameObject(), {{880.0f, 240.0f}}), TABLE_GLOW, 40.0f);
+    OnClick(button.button, banner, &FeatureSell::OnButtonPressed);
+    return root->GetGameObject();
+}
+
 } // namespace
 
 void EconomyTemplates::Register() {
     Engine::Resources::RegisterTemplate(PopupNoLives::TEMPLATE_PATH, BuildPopupNoLives);
     Engine::Resources::RegisterTemplate(CoinWidget::TEMPLATE_PATH, BuildCoinWidget);
     Engine::Resources::RegisterTemplate(PopupCoinShop::TEMPLATE_PATH, BuildPopupCoinShop);
+    Engine::Resources::RegisterTemplate(FeatureSell::TEMPLATE_PATH, BuildFeatureSell);
     Engine::Resources::RegisterTemplate(Tarvo::Market::SubscriptionManager::FULL_SCREEN_POPUP_PATH,
                                         BuildPopupSubscriptionFullScreen);
 }
