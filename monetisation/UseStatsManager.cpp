@@ -48,14 +48,27 @@ void UseStatsManager::Init() {
     }
     AddOne(Keys::STATS_BOOT_COUNT);
     AddOne(Keys::STATS_BOOT_COUNT_THIS_VERSION);
+    // The launch's "not paused" report comes before the main scene exists, so the manager opens the
+    // first session itself; otherwise the live total would count from the previous run's start.
+    StartSession();
+}
+
+void UseStatsManager::StartSession() {
+    if (m_sessionOpen) {
+        return;
+    }
+    m_sessionOpen = true;
+    AddOne(Keys::STATS_SESSION_COUNT);
+    AddOne(Keys::STATS_SESSION_COUNT_THIS_VERSION);
+    Save::SetLong(Keys::STATS_SESSION_START_TIME, Now());
 }
 
 void UseStatsManager::OnAppPause(bool paused) {
     SingletonBehaviour::OnAppPause(paused);
-    if (!paused) {
-        AddOne(Keys::STATS_SESSION_COUNT);
-        AddOne(Keys::STATS_SESSION_COUNT_THIS_VERSION);
-        Save::SetLong(Keys::STATS_SESSION_START_TIME, Now());
+    if (paused) {
+        m_sessionOpen = false;
+    } else {
+        StartSession();
     }
 }
 

@@ -46,6 +46,12 @@ public:
 protected:
     void Init() override;
     void OnAppPause(bool paused) override;
+
+private:
+    // A return to the foreground: counted once, however many reports say so.
+    void StartSession();
+
+    bool m_sessionOpen = false;
 };
 
 } // namespace Core

@@ -11,6 +11,7 @@
 #include "core/SharedSystems.h"
 #include "core/WebImage.h"
 #include "economy/SubscriptionManager.h"
+#include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Resources.h"
 #include "engine/storage/KeyValueStore.h"
@@ -209,6 +210,12 @@ void Bootstrap::InitScreenManager() {
 
 void Bootstrap::OnStarted() {
     SingletonBehaviour::OnStarted();
+    // The launch's "not paused" report came before this object existed; the launch still counts
+    // as a return to the foreground.
+    if (!m_returnSeen && !Engine::Application::IsPaused()) {
+        m_returnSeen = true;
+        ProcessUnPause();
+    }
     Engine::KeyValueStore& store = Engine::KeyValueStore::Current();
     // Without the device settings (the manager is gone while the application quits) the platform is
     // asked directly below.
@@ -249,6 +256,7 @@ void Bootstrap::OnAppPause(bool paused) {
         return;
     }
     m_sessionLaunchedTime = now;
+    m_returnSeen = true;
     ProcessUnPause();
 }
 

@@ -100,6 +100,7 @@ protected:
 
     std::vector<InitAction> m_initList;
     int64_t m_sessionLaunchedTime = 0;
+    bool m_returnSeen = false;
 };
 
 } // namespace Core
