@@ -260,6 +260,8 @@ inline constexpr const char* FILE_TO_LOAD = "FILE_TO_LOAD";
 inline constexpr const char* PERMISSIONS_ASKED = "permissions_asked";
 inline constexpr const char* AUDIO = "audio";
 inline constexpr const char* IM_GUI_ON = "IM_GUI_ON";
+// Pieces placed since the last timed ad (the score bar's count; the rotate tutorial reads it).
+inline constexpr const char* TURNS_COMPLETED = "TurnsCompleted";
 inline constexpr const char* DEVICE_SPEED_CHECK = "device_speed_check";
 inline constexpr const char* DEVICE_SPEED_FRAMERATE = "device_speed_framerate";
 inline constexpr const char* PREFS_RECORD_ANALYTICS = "prefs_recordAnalytics";

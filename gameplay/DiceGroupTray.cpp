@@ -10,6 +10,8 @@
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/PayForRotateWidget.h"
+#include "gameplay/RotateTutorial.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 
@@ -34,6 +36,28 @@ std::string Level() {
 
 void DiceGroupTray::SetSpawnPoints(std::vector<Engine::RectTransform*> slots) {
     m_spawnPoints.assign(slots.begin(), slots.end());
+}
+
+void DiceGroupTray::SetRotationWidgets(const std::vector<PayForRotateWidget*>& widgets) {
+    m_rotationWidgets.assign(widgets.begin(), widgets.end());
+    for (PayForRotateWidget* widget : widgets) {
+        if (widget != nullptr) {
+            widget->Init(this);
+        }
+    }
+}
+
+PayForRotateWidget* DiceGroupTray::GetRotationWidget(int slot) const {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_rotationWidgets.size()) {
+        return nullptr;
+    }
+    return m_rotationWidgets[static_cast<std::size_t>(slot)].Get();
+}
+
+void DiceGroupTray::ConfigureRotationWidget(int slot, DiceGroup* piece) {
+    if (PayForRotateWidget* widget = GetRotationWidget(slot)) {
+        widget->Configure(piece);
+    }
 }
 
 void DiceGroupTray::OnCreated() {
@@ -127,6 +151,7 @@ bool DiceGroupTray::LoadTray(int undoLevel) {
         const std::optional<DiceGroup::State> state =
             json.empty() ? std::nullopt : DiceGroup::State::FromJson(json);
         if (!state || DiceGroup::DiceCount(state->shape) == 0) {
+            ConfigureRotationWidget(slot, nullptr);
             continue;
         }
         DiceGroup* piece = CreateDiceGroup(slot, state);
@@ -212,6 +237,7 @@ DiceGroup* DiceGroupTray::CreateDiceGroup(int slot, const std::optional<DiceGrou
     piece->SetDisabled(m_groupsDisabled);
     piece->CreateShape(m_gridCreator.Get(), this, slot, state);
     m_diceGroups.emplace_back(piece);
+    ConfigureRotationWidget(slot, piece);
     return piece;
 }
 
@@ -249,8 +275,9 @@ void DiceGroupTray::GroupPlaced(DiceGroup* piece) {
                 GamePlaySaveManager::SetString(GamePlaySaveManager::TRAY_STATE, TrayKey(slot, SPARE_TRAY),
                                                "");
             }
-        } else if (m_waitingForRotateTutorial) {
+        } else if (m_waitingForRotateTutorial || RotateTutorial::DoesMeetRotateTutorialConditions()) {
             // Drawn at the end of the turn, when the board can say what fits.
+            m_waitingForRotateTutorial = true;
             m_waitingForDiceToSpawn = true;
         } else {
             SpawnDiceGroups(true);
@@ -259,6 +286,10 @@ void DiceGroupTray::GroupPlaced(DiceGroup* piece) {
     if (piece != nullptr) {
         m_undoPosition = Engine::RectTransform::Of(piece->GetGameObject())->GetLocalPosition();
         m_undoSlotIndex = piece->GetTraySlotId();
+        if (PayForRotateWidget* widget = GetRotationWidget(piece->GetTraySlotId());
+            widget != nullptr && widget->GetDiceGroup() == piece) {
+            widget->DiceGroupPlaced();
+        }
     }
 }
 
@@ -269,6 +300,9 @@ void DiceGroupTray::ClearTray() {
         }
     }
     m_diceGroups.clear();
+    for (int slot = 0; slot < static_cast<int>(m_rotationWidgets.size()); ++slot) {
+        ConfigureRotationWidget(slot, nullptr);
+    }
 }
 
 void DiceGroupTray::SetGroupDisabled(bool disabled, int slot) {

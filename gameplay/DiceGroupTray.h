@@ -14,6 +14,7 @@ namespace Engine {
 class RectTransform;
 }
 class GridCreator;
+class PayForRotateWidget;
 
 // The slots of pieces the player drags onto the board; a new set is drawn when the last one is
 // placed. The pieces of every undo slot are kept in the game save, and a full tray that an undo set
@@ -28,6 +29,9 @@ public:
     void SetSpawnPoints(std::vector<Engine::RectTransform*> slots);
     void SetGridCreator(GridCreator* board);
     void SetDiceGroupPrefab(std::string path) { m_diceGroupPrefab = std::move(path); }
+    // One per slot, in slot order; each is initialised with this tray.
+    void SetRotationWidgets(const std::vector<PayForRotateWidget*>& widgets);
+    PayForRotateWidget* GetRotationWidget(int slot) const;
 
     // A piece was dropped onto the board.
     void GroupPlaced(DiceGroup* piece);
@@ -76,7 +80,10 @@ private:
     // The piece in that slot, when it is still in the tray.
     DiceGroup* PieceInSlot(int slot) const;
 
+    void ConfigureRotationWidget(int slot, DiceGroup* piece);
+
     std::vector<Engine::Ref<Engine::RectTransform>> m_spawnPoints;
+    std::vector<Engine::Ref<PayForRotateWidget>> m_rotationWidgets;
     Engine::Ref<GridCreator> m_gridCreator;
     std::string m_diceGroupPrefab;
     std::vector<Engine::Ref<DiceGroup>> m_diceGroups;

@@ -20,6 +20,7 @@
 #include "gameplay/RerollEffect.h"
 #include "gameplay/ScoreBar.h"
 #include "gameplay/ShifterEffect.h"
+#include "gameplay/TutorialTemplate.h"
 #include "gameplay/WarpEffect.h"
 #include "shell/UIAnimator.h"
 #include "shell/WidgetKit.h"
@@ -370,6 +371,7 @@ GameObject* BuildGameBoard() {
                              {{330.0f, 330.0f}, {(static_cast<float>(slot) - 1.0f) * 345.0f, 0.0f}}));
     }
     DiceGroupTray* tray = trayRect->GetGameObject()->AddComponent<DiceGroupTray>();
+    TutorialTemplate::BuildRotationWidgets(tray, slots);
     tray->SetSpawnPoints(std::move(slots));
     tray->SetGridCreator(grid);
     tray->SetDiceGroupPrefab(GameplayTemplates::DICE_GROUP);

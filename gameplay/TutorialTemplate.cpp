@@ -1,10 +1,13 @@
 #include "gameplay/TutorialTemplate.h"
 
 #include "engine/GameObject.h"
+#include "gameplay/DiceGroupTray.h"
 #include "gameplay/FTUE.h"
 #include "gameplay/GameplayScreen.h"
 #include "gameplay/GameplayTemplates.h"
 #include "gameplay/GridCreator.h"
+#include "gameplay/PayForRotateWidget.h"
+#include "gameplay/RotateTutorial.h"
 #include "gameplay/UndoButton.h"
 #include "shell/WidgetKit.h"
 
@@ -146,13 +149,85 @@ void BuildUpgradeMessage(FTUE* ftue, GameObject* root) {
     ftue->SetUpgradePopup(popup.root);
 }
 
+// A message card at the top of the screen, as the first-time tutorial shows them.
+GameObject* Message(GameObject* parent, const std::string& name, const char* key) {
+    RectTransform* card = Rect(name, parent, {{900.0f, 250.0f}, {0.0f, -160.0f}, TOP});
+    Paint(card, CARD, 48.0f)->SetShadow(SHADOW, {0.0f, -10.0f});
+    Label(Rect("Text", card->GetGameObject(), {{820.0f, 150.0f}, {0.0f, 0.0f}}), key, STEP_FONT);
+    card->GetGameObject()->SetActive(false);
+    return card->GetGameObject();
+}
+
+GameObject* Hand(GameObject* parent, const std::string& name) {
+    RectTransform* hand = Rect(name, parent, {{120.0f, 120.0f}});
+    Paint(hand, WHITE.WithAlpha(0.9f), 60.0f)->SetShadow(SHADOW, {0.0f, -6.0f});
+    Label(Fill("Finger", hand->GetGameObject()), Caption::Plain("\u261D"), {80, INK, Engine::FontFace::Bold});
+    hand->GetGameObject()->SetActive(false);
+    return hand->GetGameObject();
+}
+
+void BuildRotateTutorial(GameplayScreen* screen, GameObject* root) {
+    GameObject* object = Fill("RotateTutorial", root)->GetGameObject();
+    auto* tutorial = object->AddComponent<RotateTutorial>();
+    tutorial->m_step0 = Message(object, "Step0", "RotateTutorial.Step0");
+    tutorial->m_step1 = Message(object, "Step1", "RotateTutorial.Step1");
+    GameObject* step2 = Message(object, "Step2", "RotateTutorial.Step2");
+    Pill next = PillButton("ContinueButton", step2, {{320.0f, 110.0f}, {0.0f, -40.0f}, BOTTOM}, PRIMARY,
+                           "RotateTutorial.Continue", 48);
+    OnClick(next.button, tutorial, &RotateTutorial::PressecContinue);
+    tutorial->m_step2 = step2;
+    // The target of the turned piece: two cells side by side, placed by its first cell.
+    constexpr float cell = GameplayTemplates::CELL_SIZE;
+    RectTransform* marker = Rect("Hilight", object, {{cell * 2.0f + GameplayTemplates::CELL_SPACING, cell}});
+    marker->SetPivot({(cell * 0.5f) / (cell * 2.0f + GameplayTemplates::CELL_SPACING), 0.5f});
+    Paint(marker, GOLD.WithAlpha(0.0f), 26.0f)->SetOutline(8.0f, GOLD);
+    marker->GetGameObject()->SetActive(false);
+    tutorial->m_hilight = marker->GetGameObject();
+    tutorial->m_movingHand = Hand(object, "MovingHand");
+    tutorial->m_pontyHand = Hand(object, "PointingHand");
+    if (GridCreator* grid = screen->m_grid.Get()) {
+        tutorial->SetGrid(grid);
+    }
+}
+
 } // namespace
+
+void TutorialTemplate::BuildRotationWidgets(DiceGroupTray* tray, const std::vector<RectTransform*>& slots) {
+    std::vector<PayForRotateWidget*> widgets;
+    for (RectTransform* slot : slots) {
+        GameObject* parent = slot->GetGameObject()->GetParent();
+        RectTransform* rect =
+            Rect("RotateWidget", parent, {slot->GetSizeDelta(), slot->GetAnchoredPosition()});
+        auto* widget = rect->GetGameObject()->AddComponent<PayForRotateWidget>();
+        const Place corner{{96.0f, 96.0f}, {-52.0f, -52.0f}, {1.0f, 1.0f}};
+        GameObject* icons = Rect("RotateIcons", rect->GetGameObject(), corner)->GetGameObject();
+        Pill rotate = PillButton("RotateButton", icons, {{96.0f, 96.0f}}, QUIET, Caption::Plain(""));
+        Label(Fill("Glyph", rotate.Object()), Caption::Plain("\u21BB"), {64, WHITE, Engine::FontFace::Bold});
+        OnClick(rotate.button, widget, &PayForRotateWidget::PressedRotate);
+        widget->m_rotateIcons = icons;
+        widget->m_rotateButton = rotate.button;
+        Pill pay = PillButton("PayButton", rect->GetGameObject(),
+                              {{124.0f, 76.0f}, {-72.0f, -50.0f}, {1.0f, 1.0f}}, PRIMARY, Caption::Plain(""));
+        GameObject* video = Rect("Video", pay.Object(), {{44.0f, 50.0f}, {-26.0f, 0.0f}})->GetGameObject();
+        Label(Fill("Mark", video), Caption::Plain("\u25B6"), {32, WHITE, Engine::FontFace::Bold});
+        Label(Rect("Glyph", pay.Object(), {{50.0f, 70.0f}, {24.0f, 0.0f}}), Caption::Plain("\u21BB"),
+              {46, WHITE, Engine::FontFace::Bold});
+        OnClick(pay.button, widget, &PayForRotateWidget::PressedPayForRotate);
+        widget->m_payButton = pay.button;
+        widget->m_videoIcon = video;
+        icons->SetActive(false);
+        pay.Object()->SetActive(false);
+        widgets.push_back(widget);
+    }
+    tray->SetRotationWidgets(widgets);
+}
 
 void TutorialTemplate::Build(GameplayScreen* screen, GameObject* root) {
     GameObject* object = Fill("FTUE", root)->GetGameObject();
     auto* ftue = object->AddComponent<FTUE>();
     screen->m_ftue = ftue;
     BuildSteps(ftue, object);
+    BuildRotateTutorial(screen, root);
     UndoButton* undo = BuildUndoButton(screen, root);
     ftue->SetUndoButton(undo);
     // The explainer and the update message cover the undo button too.
