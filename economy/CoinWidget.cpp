@@ -4,6 +4,7 @@
 #include "backend/TarvoEvents.h"
 #include "economy/Coin.h"
 #include "economy/CoinAccount.h"
+#include "economy/CurrencyEvents.h"
 #include "economy/PopupCoinShop.h"
 #include "engine/Resources.h"
 #include "engine/WaitSeconds.h"
@@ -80,12 +81,14 @@ void CoinWidget::OnCreated() {
     BaseBehaviour::OnCreated();
     m_value = m_followValue = CoinAccount::Balance();
     Show(m_followValue);
-    CoinAccount::BalanceUpdated.Subscribe(IntHandler::Bind<&CoinWidget::HandleCurrencyUpdated>(this));
+    Core::Events::CurrencyEvents::CurrencyUpdated.Subscribe(
+        IntHandler::Bind<&CoinWidget::HandleCurrencyUpdated>(this));
     Tarvo::Utils::TarvoEvents::BankFetched.Subscribe(Handler::Bind<&CoinWidget::HandleBankFetched>(this));
 }
 
 void CoinWidget::OnDestroyed() {
-    CoinAccount::BalanceUpdated.Unsubscribe(IntHandler::Bind<&CoinWidget::HandleCurrencyUpdated>(this));
+    Core::Events::CurrencyEvents::CurrencyUpdated.Unsubscribe(
+        IntHandler::Bind<&CoinWidget::HandleCurrencyUpdated>(this));
     Tarvo::Utils::TarvoEvents::BankFetched.Unsubscribe(Handler::Bind<&CoinWidget::HandleBankFetched>(this));
     for (auto* pool : {&m_coinGOFree, &m_coinGOUsed}) {
         for (const Engine::Ref<Coin>& coin : *pool) {

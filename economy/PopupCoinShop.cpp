@@ -2,6 +2,7 @@
 
 #include "economy/CoinAccount.h"
 #include "economy/CoinWidget.h"
+#include "economy/CurrencyEvents.h"
 #include "economy/EconomyAnalytics.h"
 #include "economy/RewardedVideos.h"
 #include "settings/DorixGameSettings.h"
@@ -26,11 +27,13 @@ void PlayClip(const Core::Audio::AudioClipReference& clip) {
 
 void PopupCoinShop::OnCreated() {
     PopupBase::OnCreated();
-    CoinAccount::BalanceUpdated.Subscribe(IntHandler::Bind<&PopupCoinShop::HandleCurrencyUpdated>(this));
+    Core::Events::CurrencyEvents::CurrencyUpdated.Subscribe(
+        IntHandler::Bind<&PopupCoinShop::HandleCurrencyUpdated>(this));
 }
 
 void PopupCoinShop::OnDestroyed() {
-    CoinAccount::BalanceUpdated.Unsubscribe(IntHandler::Bind<&PopupCoinShop::HandleCurrencyUpdated>(this));
+    Core::Events::CurrencyEvents::CurrencyUpdated.Unsubscribe(
+        IntHandler::Bind<&PopupCoinShop::HandleCurrencyUpdated>(this));
     PopupBase::OnDestroyed();
 }
 

@@ -1,5 +1,6 @@
 #include "economy/CoinWidget.h"
 #include "economy/CoinAccount.h"
+#include "economy/CurrencyEvents.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/Canvas.h"
@@ -46,7 +47,7 @@ TEST(CoinWidgetTest, AnimationStepsAndNumberFormats) {
         game.RunFrames(1);
         ASSERT_EQ(widget->GetShownValue(), c.from);
         balance = c.to;
-        CoinAccount::BalanceUpdated.Send(c.to);
+        Core::Events::CurrencyEvents::CurrencyUpdated.Send(c.to);
         EXPECT_EQ(widget->GetNumFlyingCoins(), c.coins);
         std::vector<int> steps;
         int shown = c.from;
@@ -69,7 +70,7 @@ TEST(CoinWidgetTest, AnimationStepsAndNumberFormats) {
     balance = 5;
     CoinWidget* hidden = CoinWidget::CreateWidget(canvas, Type::START_SCREEN);
     hidden->GetGameObject()->SetActive(false);
-    CoinAccount::BalanceUpdated.Send(500);
+    Core::Events::CurrencyEvents::CurrencyUpdated.Send(500);
     EXPECT_EQ(hidden->GetShownValue(), 500);
     EXPECT_EQ(hidden->GetNumFlyingCoins(), 0);
 

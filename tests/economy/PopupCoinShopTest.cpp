@@ -1,6 +1,7 @@
 #include "economy/PopupCoinShop.h"
 #include "economy/CoinAccount.h"
 #include "economy/CoinWidget.h"
+#include "economy/CurrencyEvents.h"
 #include "economy/RewardedVideos.h"
 #include "engine/SceneManager.h"
 #include "settings/DorixGameSettings.h"
@@ -78,7 +79,7 @@ TEST_F(PopupCoinShopTest, AFinishedVideoRecordsTheRewardAndAnswersWatched) {
     EXPECT_TRUE(shop->m_watchVideoObject->IsActiveSelf());
     EXPECT_EQ(shop->m_watchVideoCoinsRewardText->GetText(), "+" + CoinWidget::FormatNumber(12345, 4));
     // The balance follows every change while the shop is open, never below zero.
-    CoinAccount::BalanceUpdated.Send(-5);
+    Core::Events::CurrencyEvents::CurrencyUpdated.Send(-5);
     EXPECT_EQ(shop->m_currentCoinTotal->GetText(), "0");
 
     // No internet: the no-connection popup over the shop, which stays open.

@@ -1,4 +1,5 @@
 #include "economy/StartingCoins.h"
+#include "backend/MutationHistoryManager.h"
 #include "backend/TarvoEvents.h"
 #include "core/SaveDataManager.h"
 #include "economy/CoinAccount.h"
@@ -29,13 +30,13 @@ protected:
                 record->giftedCoins = 250;
             }
             DorixGameSettingsManager::Instance()->GetGameSettings()->softCurrencySettings = record;
-            CoinAccount::RecordChange = nullptr;
-            if (ledger) {
-                CoinAccount::RecordChange = [this](int amount, const std::string& description) {
+            // A ledger that refuses stands for one whose write failed.
+            CoinAccount::RecordChange = [this, ledger](int amount, const std::string& description) {
+                if (ledger) {
                     m_recorded.emplace_back(amount, description);
-                    return true;
-                };
-            }
+                }
+                return ledger;
+            };
         });
         Tarvo::Utils::TarvoEvents::SendGameSettingsUpdatedEvent();
         m_game.RunFrames(2);
@@ -46,7 +47,7 @@ protected:
 };
 
 TEST_F(StartingCoinsTest, TheGiftWaitsUntilItCanBeRecordedAndIsGivenOnce) {
-    // Without the settings record, or without the ledger, nothing is granted and the gift waits.
+    // Without the settings record, or when the ledger refuses, nothing is granted and the gift waits.
     BootWith(false, true);
     BootWith(true, false);
     EXPECT_TRUE(m_recorded.empty());
@@ -59,6 +60,19 @@ TEST_F(StartingCoinsTest, TheGiftWaitsUntilItCanBeRecordedAndIsGivenOnce) {
 
     BootWith(true, true);
     EXPECT_EQ(m_recorded.size(), 1u);
+}
+
+TEST_F(StartingCoinsTest, TheGiftGoesIntoTheLedger) {
+    m_game.Boot([] {
+        auto record = std::make_shared<DorixServerObjects::DorixGameSettings::SoftCurrencySettings>();
+        record->giftedCoins = 250;
+        DorixGameSettingsManager::Instance()->GetGameSettings()->softCurrencySettings = record;
+    });
+    Tarvo::Utils::TarvoEvents::SendGameSettingsUpdatedEvent();
+    m_game.RunFrames(2);
+    EXPECT_EQ(Tarvo::MutationHistoryManager::Instance()->GetBankMutation(CoinAccount::COIN), 250);
+    EXPECT_EQ(CoinAccount::Balance(), 250);
+    EXPECT_TRUE(SaveDataManager::GetBool(StartingCoins::GIFT_KEY, false));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/DorixSaveManager.h"
 #include "economy/CoinAccount.h"
 #include "economy/CoinWidget.h"
+#include "economy/CurrencyEvents.h"
 #include "economy/EconomyTemplates.h"
 #include "economy/LivesManager.h"
 #include "economy/PopupCoinShop.h"
@@ -82,7 +83,7 @@ void StageCoinWidget(Engine::Canvas* canvas) {
         CoinWidget::CreateWidget(canvas->GetGameObject(), CoinWidget::BehaviourType::START_SCREEN);
     widget->GetGameObject()->GetComponent<Engine::RectTransform>()->SetAnchoredPosition({300.0f, 890.0f});
     balance = 1000;
-    CoinAccount::BalanceUpdated.Send(balance);
+    Core::Events::CurrencyEvents::CurrencyUpdated.Send(balance);
 }
 
 void StageSubscription(Engine::Canvas*) {
