@@ -84,6 +84,7 @@ void ChallengeScreen::OnCreated() {
         m_middleChunk = CreateChunk(chunk);
         m_topChunk = CreateChunk(chunk + 1);
     }
+    OrderChunks();
     PlaceChunks();
     if (Engine::Text* collected = m_nStartsText.Get()) {
         collected->SetText(std::to_string(CollectedStars(m_levels)));
@@ -211,6 +212,18 @@ void ChallengeScreen::PlaceChunks() {
     if (Engine::GameObject* hand = m_handContainer.Get(); hand != nullptr && hand->IsActiveSelf()) {
         // Beside the first level.
         Engine::RectTransform::Of(hand)->SetAnchoredPosition({210.0f, FIRST_LEVEL_Y - m_scroll});
+    }
+}
+
+void ChallengeScreen::OrderChunks() {
+    // Each chunk is drawn over the one above it, so what a chunk puts over its top edge shows; the
+    // hand over them all.
+    for (MapChunk* chunk : GetChunks()) {
+        if (chunk != nullptr) {
+            chunk->GetGameObject()->SetAsFirstSibling();
+        }
+    }
+    if (Engine::GameObject* hand = m_handContainer.Get()) {
         hand->SetAsLastSibling();
     }
 }
@@ -222,6 +235,7 @@ void ChallengeScreen::RecycleChunks() {
     const int wanted = std::clamp(static_cast<int>(std::floor((m_scroll + ViewHeight() / 2) / m_chunkSizeY)),
                                   0, m_nChunks - 1);
     // One chunk per step, so at most the chunk count of steps for any jump.
+    const int was = m_middleLevelChunkIndex;
     while (m_middleLevelChunkIndex < wanted) {
         ++m_middleLevelChunkIndex;
         DestroyChunk(m_bottomChunk);
@@ -230,9 +244,6 @@ void ChallengeScreen::RecycleChunks() {
         m_topChunk = CreateChunk(m_middleLevelChunkIndex + 1);
         if (m_configured) {
             ConfigureChunk(m_topChunk.Get(), m_middleLevelChunkIndex + 1);
-        }
-        if (MapChunk* top = m_topChunk.Get()) {
-            top->GetGameObject()->SetSiblingIndex(0);
         }
     }
     while (m_middleLevelChunkIndex > wanted) {
@@ -245,7 +256,10 @@ void ChallengeScreen::RecycleChunks() {
             ConfigureChunk(m_bottomChunk.Get(), m_middleLevelChunkIndex - 1);
         }
     }
-    UpdateBackground();
+    if (m_middleLevelChunkIndex != was) {
+        OrderChunks();
+        UpdateBackground();
+    }
 }
 
 void ChallengeScreen::UpdateBackground() {

@@ -98,6 +98,7 @@ private:
     float ViewHeight() const;
     void PlaceChunks();
     void RecycleChunks();
+    void OrderChunks();
     void UpdateBackground();
     void HandleDrag(Engine::PointerEventData& data);
     bool OutOfLives(const char* location);

@@ -1,16 +1,37 @@
+#include "core/BucketKeyTable.h"
+#include "engagement/DailyBonusRules.h"
+#include "engagement/PopUpSettings.h"
+#include "engagement/PopupDailyBonus.h"
+#include "engagement/PopupWhatsNewValentine.h"
+#include "engagement/StartScreen.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Locale.h"
+#include "engine/Time.h"
 #include "engine/Window.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Renderer.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "gameplay/ChallengeScreen.h"
 #include "gameplay/DiceGroupTray.h"
 #include "gameplay/FTUE.h"
 #include "gameplay/GameplayScreen.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/LevelTile.h"
 #include "gameplay/ScoreBar.h"
+#include "platform/DeviceLocation.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixGameSettingsManager.h"
+#include "shell/AudioManager.h"
+#include "shell/HapticFeedbackManager.h"
+#include "shell/PopupBase.h"
 #include "shell/ScreenManager.h"
 #include "tests/support/PlayBot.h"
 #include "tests/support/VirtualDisplay.h"
@@ -20,6 +41,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -95,6 +118,78 @@ protected:
         ASSERT_TRUE(m_game.MoveTo(GameplayTest::PlayBot::CarryTarget(grid, piece, row, column), 12));
         ASSERT_TRUE(m_game.Release());
         ASSERT_TRUE(m_game.RunUntil([] { return GameplayTest::PlayBot::IsIdle(); }));
+    }
+
+    // Carries a piece over a cell of the board as a player does.
+    void Drop(DiceGroup& piece, int row, int column) {
+        GameplayScreen* screen = GameplayScreen::GetCurrent();
+        ASSERT_NE(screen, nullptr);
+        const Vector2 start = RectTransform::Of(piece.GetGameObject())->GetPosition();
+        ASSERT_TRUE(m_game.MoveTo(start));
+        ASSERT_TRUE(m_game.Press());
+        ASSERT_TRUE(m_game.MoveTo(start + Vector2{0.0f, 40.0f}, 4));
+        m_game.RunFrames(12);
+        ASSERT_TRUE(
+            m_game.MoveTo(GameplayTest::PlayBot::CarryTarget(*screen->GetGrid(), piece, row, column), 12));
+        ASSERT_TRUE(m_game.Release());
+        ASSERT_TRUE(m_game.RunUntil([] { return GameplayTest::PlayBot::IsIdle(); }));
+    }
+
+    static bool GameOverShown() {
+        GameplayScreen* screen = GameplayScreen::GetCurrent();
+        return screen != nullptr && screen->m_gameOverUI && screen->m_gameOverUI->IsActiveInHierarchy();
+    }
+
+    // The best drop each turn, by pointer, until the game is over.
+    void PlayToTheEnd() {
+        std::mt19937 random(7);
+        // A kind of special cell met for the first time is explained first; the player reads on.
+        if (FTUE* ftue = GameplayScreen::GetCurrent()->GetGameObject()->GetComponentInChildren<FTUE>(true)) {
+            for (int frame = 0; frame < 120; ++frame) {
+                if (ftue->IsExplainerShowing()) {
+                    ftue->OnButtonPress();
+                }
+                m_game.RunFrames(1);
+            }
+        }
+        int turn = 0;
+        for (; turn < 120 && !GameOverShown(); ++turn) {
+            GameplayScreen* screen = GameplayScreen::GetCurrent();
+            ASSERT_NE(screen, nullptr);
+            m_game.RunFrames(20); // the new pieces settle in the tray
+            const auto placements =
+                GameplayTest::PlayBot::LegalPlacements(*screen->GetGrid(), *screen->GetTray());
+            if (placements.empty()) {
+                break;
+            }
+            const auto best = GameplayTest::PlayBot::BestPlacement(*screen->GetGrid(), placements, random);
+            Drop(*best.piece, best.row, best.column);
+        }
+        ASSERT_TRUE(m_game.RunUntil([] { return GameOverShown(); }, 1200))
+            << turn << " turns, score " << GameplayScreen::GetCurrent()->GetScoreBar()->Score();
+    }
+
+    // A drag across the map's middle; dy < 0 pulls the map down (later chapters).
+    void DragMap(ChallengeScreen* map, float dy) {
+        const Vector2 centre = RectTransform::Of(map->m_viewport->GetGameObject())->GetPosition();
+        ASSERT_TRUE(m_game.MoveTo(centre - Vector2{0.0f, dy / 2}));
+        ASSERT_TRUE(m_game.Press());
+        ASSERT_TRUE(m_game.MoveTo(centre + Vector2{0.0f, dy / 2}, 10));
+        ASSERT_TRUE(m_game.Release());
+        m_game.RunFrames(2);
+    }
+
+    // What the window shows, into the folder DORIX_SHOTS names (pictures for the docs).
+    static void Shot(const std::string& name) {
+        const char* folder = std::getenv("DORIX_SHOTS");
+        Engine::Renderer* renderer = Engine::Application::GetWindow()->GetRenderer();
+        if (folder == nullptr || renderer == nullptr) {
+            return;
+        }
+        const Engine::PixelBuffer pixels =
+            renderer->ReadPixels({0.0f, 0.0f, static_cast<float>(Engine::Screen::Width()),
+                                  static_cast<float>(Engine::Screen::Height())});
+        Engine::ImageFile::SavePNG(pixels, std::string(folder) + "/" + name + ".png");
     }
 
     TestSupport::VirtualDisplay m_display{SCREEN_WIDTH, SCREEN_HEIGHT};
@@ -219,6 +314,175 @@ TEST_F(GameWindowTest, ARelaunchAfterClosingMidGameStartsAWholeNewGame) {
     EXPECT_EQ(GridPiece::GetNumDiceOnGrid(), 0);
     EXPECT_EQ(game->GetScoreBar()->Score(), 0);
     EXPECT_EQ(game->GetTray()->GetDiceGroups().size(), static_cast<size_t>(DiceGroupTray::SLOT_COUNT));
+}
+
+TEST_F(GameWindowTest, AStarWonOnTheFirstAdventureLevelShowsOnTheMapAndTheSettingsSwitchSound) {
+    ASSERT_TRUE(m_game.LaunchWithTutorialDone());
+    ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
+    m_game.RunFrames(30);
+    Shot("start_screen");
+    UI::Screen* start = UI::ScreenManager::Instance()->GetCurrentScreen();
+
+    // An endless game first, then Home.
+    ASSERT_TRUE(m_game.Click(RectTransform::Of(start->GetGameObject()->FindChild("SecondPlayButton"))));
+    ASSERT_TRUE(WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
+    PlayOnePiece();
+    GameplayScreen* game = GameplayScreen::GetCurrent();
+    ASSERT_TRUE(m_game.Click(RectTransform::Of(game->m_pauseButton->GetGameObject())));
+    ASSERT_TRUE(
+        m_game.RunUntil([game] { return game->m_pauseUI && game->m_pauseUI->IsActiveInHierarchy(); }));
+    ASSERT_TRUE(m_game.Click(RectTransform::Of(game->m_pauseUI->FindChild("Card/Menu/HomeButton"))));
+    ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
+
+    // Play opens the adventure map; drags bring chapter three into view and back.
+    start = UI::ScreenManager::Instance()->GetCurrentScreen();
+    ASSERT_TRUE(m_game.Click(RectTransform::Of(start->GetGameObject()->FindChild("PlayButton"))));
+    ASSERT_TRUE(WaitForScreen(ScreenID::CHALLENGES_SCREEN));
+    auto* map = dynamic_cast<ChallengeScreen*>(UI::ScreenManager::Instance()->GetCurrentScreen());
+    ASSERT_NE(map, nullptr);
+    m_game.RunFrames(30);
+    for (int drag = 0; drag < 30 && map->GetMiddleChunkIndex() < 2; ++drag) {
+        DragMap(map, -300.0f);
+    }
+    EXPECT_EQ(map->GetMiddleChunkIndex(), 2);
+    ASSERT_NE(map->FindTile(25), nullptr);
+    for (int drag = 0; drag < 40 && map->GetScroll() > 0.0f; ++drag) {
+        DragMap(map, 300.0f);
+        m_game.RunFrames(20);
+    }
+    ASSERT_TRUE(m_game.RunUntil([map] { return map->GetScrollSpeed() == 0.0f; }));
+    LevelTile* first = map->FindTile(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(LevelTile::GetNumberStars(0, LevelManager::Instance()->GetChallenges()[0].get()), 0);
+    ASSERT_TRUE(m_game.Click(RectTransform::Of(first->m_face->GetGameObject())));
+    ASSERT_TRUE(WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
+    EXPECT_EQ(LevelManager::Instance()->GetLevelNumber(), 0);
+
+    PlayToTheEnd();
+    const int stars = LevelTile::GetNumberStars(0, LevelManager::Instance()->GetChallenges()[0].get());
+    ASSERT_GE(stars, 1) << "the level ended without a star";
+    game = GameplayScreen::GetCurrent();
+    Engine::GameObject* home = game->m_gameOverUI->FindChild("Card/Options/HomeButton");
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(m_game.RunUntil([home] { return home->IsActiveInHierarchy(); }));
+    ASSERT_TRUE(m_game.Click(RectTransform::Of(home)));
+    ASSERT_TRUE(WaitForScreen(ScreenID::CHALLENGES_SCREEN));
+    map = dynamic_cast<ChallengeScreen*>(UI::ScreenManager::Instance()->GetCurrentScreen());
+    ASSERT_NE(map, nullptr);
+    m_game.RunFrames(90);
+    first = map->FindTile(0);
+    ASSERT_NE(first, nullptr);
+    for (int star = 0; star < stars; ++star) {
+        EXPECT_EQ(first->GetStarState(star), LevelTile::ANIM_1STAR) << "star " << star;
+    }
+    EXPECT_EQ(map->m_nStartsText->GetText(), std::to_string(stars));
+    EXPECT_TRUE(map->FindTile(1)->IsInteractable());
+
+    // Back home, the settings: sound, music and vibration off and on again.
+    ASSERT_TRUE(m_game.Click(RectTransform::Of(map->GetGameObject()->FindChild("Header/BackButton"))));
+    ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
+    start = UI::ScreenManager::Instance()->GetCurrentScreen();
+    ASSERT_TRUE(m_game.Click(RectTransform::Of(start->GetGameObject()->FindChild("SettingsButton"))));
+    Engine::GameObject* popup = nullptr;
+    ASSERT_TRUE(m_game.RunUntil([&popup] {
+        popup = UI::ScreenManager::Instance()->GetCanvasObject()->FindChild("PopUpSettings");
+        return popup != nullptr;
+    }));
+    m_game.RunFrames(30);
+    Shot("settings_popup");
+    auto* audio = Core::Audio::AudioManager::Instance();
+    auto* haptics = Core::Utils::HapticFeedbackManager::Instance();
+    ASSERT_NE(audio, nullptr);
+    ASSERT_NE(haptics, nullptr);
+    const auto toggle = [&](const char* path) {
+        ASSERT_TRUE(m_game.Click(RectTransform::Of(popup->FindChild(path))));
+        m_game.RunFrames(2);
+    };
+    toggle("Card/SoundToggleRow/SoundToggle");
+    EXPECT_FALSE(audio->SFXEnabled());
+    EXPECT_FALSE(audio->MusicEnabled());
+    toggle("Card/SoundToggleRow/SoundToggle");
+    EXPECT_TRUE(audio->SFXEnabled());
+    EXPECT_TRUE(audio->MusicEnabled());
+    toggle("Card/MusicToggleRow/MusicToggle");
+    EXPECT_FALSE(audio->MusicEnabled());
+    EXPECT_TRUE(audio->SFXEnabled());
+    toggle("Card/HapticsToggleRow/HapticsToggle");
+    EXPECT_FALSE(haptics->HapticEnabled());
+    toggle("Card/HapticsToggleRow/HapticsToggle");
+    EXPECT_TRUE(haptics->HapticEnabled());
+    ASSERT_TRUE(m_game.Click(RectTransform::Of(popup->FindChild("Card/CloseButton"))));
+    ASSERT_TRUE(m_game.RunUntil([] { return Core::Utils::PopupBase::NumPopupsActive() == 0; }));
+}
+
+// The pictures of the docs folder; only when DORIX_SHOTS names where they go.
+TEST_F(GameWindowTest, PicturesOfTheHomeScreens) {
+    if (std::getenv("DORIX_SHOTS") == nullptr) {
+        GTEST_SKIP() << "DORIX_SHOTS is not set";
+    }
+    ASSERT_TRUE(m_game.LaunchWithTutorialDone());
+    ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
+    LevelManager* levels = LevelManager::Instance();
+    for (int level = 0; level < 13; ++level) {
+        levels->SetCurrentLevel(level);
+        levels->SetCurrentLevelComplete(1 + level % 3);
+    }
+    UI::Screen* start = UI::ScreenManager::Instance()->GetCurrentScreen();
+    ASSERT_TRUE(m_game.Click(RectTransform::Of(start->GetGameObject()->FindChild("PlayButton"))));
+    ASSERT_TRUE(WaitForScreen(ScreenID::CHALLENGES_SCREEN));
+    m_game.RunFrames(150);
+    Shot("adventure_map");
+    auto* map = dynamic_cast<ChallengeScreen*>(UI::ScreenManager::Instance()->GetCurrentScreen());
+    ASSERT_TRUE(m_game.Click(RectTransform::Of(map->GetGameObject()->FindChild("Header/BackButton"))));
+    ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
+
+    auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
+    settings->dailyBonusMasterSwitch = true;
+    settings->dailyBonusArray = std::vector<int32_t>{10, 15, 20, 25, 30, 40, 50};
+    settings->dailyBonusAltDiceBonus = 250;
+    auto set = std::make_shared<DorixServerObjects::DorixGameSettings::DailyBonusSet>();
+    set->dice7orLess = 1.0f;
+    set->doubleDice = 1.0f;
+    settings->dailyBonusProbabilitySets =
+        std::vector<Tarvo::ServerRecord<DorixServerObjects::DorixGameSettings::DailyBonusSet>>{set};
+    Engine::KeyValueStore& store = Engine::KeyValueStore::Current();
+    store.SetInt(SaveKeys::Plain::DAILY_BONUS_NUM_BOOTS, 3);
+    store.SetInt(SaveKeys::Plain::DAILY_BONUS_NUM_CONTINUOUS_DAYS, 2);
+    store.SetString(
+        SaveKeys::Plain::DAILY_BONUS_PREVIOUS_PLAY_TIME,
+        DailyBonusRules::EncodeStoredDate(DailyBonusRules::LocalMidnight(Engine::Time::EpochMillis()) -
+                                          DailyBonusRules::REAL_DAY_MS / 2));
+    PopupDailyBonus::CheckForDailyBonusPopup(PopupDailyBonus::Locations::START_SCREEN);
+    Engine::GameObject* daily = nullptr;
+    ASSERT_TRUE(m_game.RunUntil([&daily] {
+        daily = UI::ScreenManager::Instance()->GetCanvasObject()->FindChild("PopupDailyBonus");
+        return daily != nullptr;
+    }));
+    m_game.RunFrames(40); // the card has popped in
+    ASSERT_TRUE(m_game.Click(RectTransform::Of(daily->FindChild("Card/RollButton"))));
+    m_game.RunFrames(200);
+    Shot("daily_bonus");
+    ASSERT_TRUE(m_game.Click(RectTransform::Of(daily->FindChild("Card/CollectButton"))));
+    ASSERT_TRUE(m_game.RunUntil([] {
+        return UI::ScreenManager::Instance()->GetCanvasObject()->FindChild("PopupDailyBonus") == nullptr;
+    }));
+
+    auto* news =
+        Core::Utils::PopupBase::ShowPopup<PopupWhatsNewValentine>(PopupWhatsNewValentine::TEMPLATE_PATH);
+    ASSERT_NE(news, nullptr);
+    m_game.RunFrames(40);
+    Shot("whats_new_popup");
+    news->OnOKPressed();
+    m_game.Close();
+
+    Engine::Locale::SetOverride("ar-EG");
+    Platform::DeviceLocation::SetLanguageCode("ar-EG");
+    ASSERT_TRUE(m_game.LaunchWithTutorialDone());
+    ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
+    m_game.RunFrames(40);
+    Shot("start_screen_ar");
+    Engine::Locale::SetOverride("en-GB");
+    Platform::DeviceLocation::Reset();
 }
 
 } // namespace
