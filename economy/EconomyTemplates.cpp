@@ -5,6 +5,7 @@
 #include "economy/LivesReadout.h"
 #include "economy/PopupCoinShop.h"
 #include "economy/PopupNoLives.h"
+#include "economy/PopupSpendCoins.h"
 #include "economy/PopupSubscriptionFullScreen.h"
 #include "economy/SubscriptionManager.h"
 #include "engine/Resources.h"
@@ -131,6 +132,19 @@ GameObject* BuildFeatureSell() {
     return root->GetGameObject();
 }
 
+GameObject* BuildPopupSpendCoins() {
+    Card frame = PopupCard("PopupSpendCoins", 900.0f, "PopupSpendCoins.Title", "PopupSpendCoins.Body");
+    auto* popup = frame.root->AddComponent<PopupSpendCoins>();
+    frame.body->GetGameObject()->GetComponent<RectTransform>()->SetAnchoredPosition({0.0f, 150.0f});
+    CoinIcon("Coin", frame.card, {{120.0f, 120.0f}, {-110.0f, -60.0f}});
+    DieFace("Die", frame.card, {{130.0f, 130.0f}, {110.0f, -60.0f}}, 6, ACTION, WHITE);
+    Pill later = CardButton(frame, "NotNowButton", Row::LEFT, SECONDARY, "PopupSpendCoins.NotNow");
+    Pill go = CardButton(frame, "CollectionButton", Row::RIGHT, PRIMARY, "PopupSpendCoins.Collection");
+    OnClick(later.button, popup, &PopupSpendCoins::OnNotNowPressed);
+    OnClick(go.button, popup, &PopupSpendCoins::OnGoToCollectionPressed);
+    return frame.root;
+}
+
 } // namespace
 
 void EconomyTemplates::Register() {
@@ -138,6 +152,7 @@ void EconomyTemplates::Register() {
     Engine::Resources::RegisterTemplate(CoinWidget::TEMPLATE_PATH, BuildCoinWidget);
     Engine::Resources::RegisterTemplate(PopupCoinShop::TEMPLATE_PATH, BuildPopupCoinShop);
     Engine::Resources::RegisterTemplate(FeatureSell::TEMPLATE_PATH, BuildFeatureSell);
+    Engine::Resources::RegisterTemplate(PopupSpendCoins::TEMPLATE_PATH, BuildPopupSpendCoins);
     Engine::Resources::RegisterTemplate(Tarvo::Market::SubscriptionManager::FULL_SCREEN_POPUP_PATH,
                                         BuildPopupSubscriptionFullScreen);
 }
