@@ -7,6 +7,7 @@
 #include "backend/ResponseObjectHandler.h"
 #include "backend/Server.h"
 #include "core/Date.h"
+#include "economy/BankManager.h"
 #include "economy/CurrencyEvents.h"
 #include "engine/Log.h"
 #include "engine/storage/KeyValueStore.h"
@@ -126,7 +127,10 @@ bool MutationHistoryManager::AddMutation(ObjectType objectType, const std::strin
     CheckIfNeedsSendToServer(amount);
     Calculate(objectType, key);
     if (objectType == ObjectType::BANK) {
-        Core::Events::CurrencyEvents::SendEventCurrencyUpdate(std::max(0, GetBankMutation(key)));
+        Market::BankManager* bank =
+            Market::BankManager::IsInitialized() ? Market::BankManager::Instance() : nullptr;
+        Core::Events::CurrencyEvents::SendEventCurrencyUpdate(
+            bank != nullptr ? bank->GetCurrencyBalance(key) : std::max(0, GetBankMutation(key)));
     }
     if (!networkLoss) {
         RequestSendToServer(false);

@@ -2,8 +2,10 @@
 
 #include "engagement/MenuObserver.h"
 
+#include "backend/MutationHistoryManager.h"
 #include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
+#include "economy/Currencies.h"
 #include "economy/ThemeManager.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -306,10 +308,20 @@ void ScoreBar::Undo(int undoLevel) {
     m_score = GamePlaySaveManager::GetInt(GamePlaySaveManager::TEMP_SCORE, slot, 0);
     m_dorix = GamePlaySaveManager::GetInt(GamePlaySaveManager::TEMP_DORIX, slot, 0);
     ShowScore();
-    // Taking back the coins of the undone points joins with the coin ledger.
-    m_coinsEarned = GamePlaySaveManager::GetInt(GamePlaySaveManager::COINS_EARNED, slot, 0);
+    // The coins of the undone points are taken back.
+    const int coinsEarned = GamePlaySaveManager::GetInt(GamePlaySaveManager::COINS_EARNED, slot, 0);
+    if (m_coinsEarned > coinsEarned) {
+        RecordCoins(coinsEarned - m_coinsEarned, UNDO_COINS_DESCRIPTION);
+    }
+    m_coinsEarned = coinsEarned;
     ++m_undosUsed;
     UpdateTargetBars(m_score - oldScore);
+}
+
+void ScoreBar::RecordCoins(int amount, const char* description) {
+    if (Tarvo::MutationHistoryManager* ledger = Tarvo::MutationHistoryManager::Instance()) {
+        ledger->DoBankTransaction(Tarvo::Market::Currencies::CURRENCY_COINS, amount, description);
+    }
 }
 
 void ScoreBar::AddScore(int points) {
@@ -322,8 +334,11 @@ void ScoreBar::AddScore(int points) {
     const auto settings = Settings();
     const float pointsPerCoin = settings && settings->coinShop ? settings->coinShop->pointsPerCoin : 0.0f;
     if (pointsPerCoin > 0.0f) {
-        // Granting the new coins joins with the coin ledger; the count is kept per slot already.
-        m_coinsEarned = ScoreRules::CoinsForScore(m_score, pointsPerCoin);
+        const int coins = ScoreRules::CoinsForScore(m_score, pointsPerCoin);
+        if (coins - m_coinsEarned > 0) {
+            RecordCoins(coins - m_coinsEarned, COINS_PER_POINTS_DESCRIPTION);
+        }
+        m_coinsEarned = coins;
     }
 
     if (m_scoreThisTurn > MAX_SCORE_SOUND_INDEX) {
@@ -666,6 +681,10 @@ void ScoreBar::HandleGameOver(bool triggerUI, GameoverLocation location) {
     ++m_gamesPlayed;
     GamePlaySaveManager::SetInt(GamePlaySaveManager::GAMES_PLAYED, m_gamesPlayed);
     SendGameOverAdEvents();
+    // The coins of this game go to the back end now rather than with a later change.
+    if (Tarvo::MutationHistoryManager* ledger = Tarvo::MutationHistoryManager::Instance()) {
+        ledger->RequestSendToServer(false);
+    }
 
     if (L < 0 && m_bestScore < m_score) {
         m_bestScore = m_score;

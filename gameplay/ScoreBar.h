@@ -38,6 +38,8 @@ public:
     static constexpr int SECOND_STAR = 1;
     static constexpr int THIRD_STAR = 2;
     static constexpr int MAX_SCORE_SOUND_INDEX = 4;
+    static constexpr const char* COINS_PER_POINTS_DESCRIPTION = "Coins per points";
+    static constexpr const char* UNDO_COINS_DESCRIPTION = "Undo remove coins earned";
     static constexpr std::array<const char*, MAX_SCORE_SOUND_INDEX + 1> SCORE_SOUNDS = {
         "TenMadePhase5-1", "TenMadePhase5-2", "TenMadePhase5-3", "TenMadePhase5-4", "TenMadePhase5-5"};
 
@@ -147,6 +149,8 @@ private:
     void Restart();
     void Save(int undoLevel);
     void Undo(int undoLevel);
+    // A coin change in the ledger.
+    static void RecordCoins(int amount, const char* description);
     void AddScore(int points);
     void UpdateTargetBars(int delta);
     void HandleTurnStart();

@@ -10,6 +10,9 @@
 #include "core/SaveDataManager.h"
 #include "core/SharedSystems.h"
 #include "core/WebImage.h"
+#include "economy/BankManager.h"
+#include "economy/InventoryItemManager.h"
+#include "economy/ProductManager.h"
 #include "economy/SubscriptionManager.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
@@ -70,8 +73,11 @@ void Bootstrap::GenerateInitList() {
     m_initList.push_back(Action<&Bootstrap::InitAnalytics>(this));
     m_initList.push_back(Action<&Bootstrap::InitNotifications>(this));
     m_initList.push_back(Action<&Bootstrap::InitAdsCanShowInterstitial>(this));
+    m_initList.push_back(Action<&Bootstrap::InitProductManager>(this));
+    m_initList.push_back(Action<&Bootstrap::InitBankManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitDeviceSettingsManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitScreenManager>(this));
+    m_initList.push_back(Action<&Bootstrap::InitInventoryItemManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitUseStats>(this));
     m_initList.push_back(Action<&Bootstrap::InitAppsFlyer>(this));
     m_initList.push_back(Action<&Bootstrap::InitTenjin>(this));
@@ -196,6 +202,18 @@ void Bootstrap::ProcessUnPause() {
     if (Platform::AppEventLogger::IsInitialized()) {
         Platform::AppEventLogger::ActivateApp();
     }
+}
+
+void Bootstrap::InitProductManager() {
+    Tarvo::Market::ProductManager::Instance()->Touch();
+}
+
+void Bootstrap::InitBankManager() {
+    Tarvo::Market::BankManager::Instance()->Touch();
+}
+
+void Bootstrap::InitInventoryItemManager() {
+    Tarvo::Market::InventoryItemManager::Instance()->Touch();
 }
 
 void Bootstrap::InitDeviceSettingsManager() {

@@ -85,6 +85,9 @@ protected:
     virtual void InitAdsCanShowInterstitial();
     // Reminders only fire while the game is away; every start clears them.
     virtual void InitNotifications();
+    virtual void InitProductManager();
+    virtual void InitBankManager();
+    virtual void InitInventoryItemManager();
     virtual void InitDeviceSettingsManager();
     // Tells the life-cycle bridge the game is ready for its messages; a memory warning then empties
     // the remote-image memory cache.

@@ -6,8 +6,11 @@
 #include "core/Debugger.h"
 #include "core/DorixSaveManager.h"
 #include "core/DorixSystems.h"
+#include "economy/BankManager.h"
+#include "economy/DorixProducts.h"
 #include "economy/DorixSubscriptionManager.h"
 #include "economy/LivesManager.h"
+#include "economy/ProductManager.h"
 #include "economy/StartingCoins.h"
 #include "engagement/DorixRateAppManager.h"
 #include "engagement/MenuObserver.h"
@@ -31,6 +34,8 @@ void DorixBootstrap::AmmendInitList() {
     m_initList.push_back(Action<&DorixBootstrap::InitGameSettingsUtils>(this));
     InsertBefore(Action<&DorixBootstrap::InitScreenManager>(this),
                  Action<&DorixBootstrap::InitMutationHistoryManager>(this));
+    InsertBefore(Action<&DorixBootstrap::InitInventoryItemManager>(this),
+                 Action<&DorixBootstrap::InitDorixBankManager>(this));
     // Anchored on a step that is never in the list, so this insertion never happens: the theme
     // manager is created by the save-store step instead.
     InsertBefore(Action<&DorixBootstrap::InitMappingsShouldNowBeSet>(this),
@@ -88,6 +93,15 @@ void DorixBootstrap::InitGameSettingsUtils() {
 
 void DorixBootstrap::InitMutationHistoryManager() {
     Tarvo::MutationHistoryManager::Instance()->Touch();
+}
+
+void DorixBootstrap::InitProductManager() {
+    // The product ids are the game's; the inventory step is the base one (it touches the manager).
+    Tarvo::Market::ProductManager::Instance()->RegisterProducts(std::make_unique<DorixProducts>());
+}
+
+void DorixBootstrap::InitDorixBankManager() {
+    Tarvo::Market::BankManager::Instance()->Touch();
 }
 
 void DorixBootstrap::InitDorixThemeManager() {

@@ -35,6 +35,9 @@ protected:
     void InitMenuObserver();
     void InitRateAppManager();
     void InitMutationHistoryManager();
+    void InitProductManager() override;
+    // The game's own step: touches the bank manager again (it exists already).
+    void InitDorixBankManager();
     // Not in the list: the blocking spinner is made on its first use.
     void InitFullScreenLoading();
     // Not in the list: the level catalogue, made before the first screen needs it.

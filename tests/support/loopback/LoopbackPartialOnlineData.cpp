@@ -25,7 +25,8 @@ JsonTable Balances(const std::map<std::string, std::int64_t>& balances) {
 
 LoopbackPartialOnlineData::LoopbackPartialOnlineData(LoopbackBackend& backend) : m_backend(backend) {
     backend.AddRoute("partial-online-data", [this](const LoopbackBackend::Received& r) { return Upload(r); });
-    backend.AddRoute("bank", [this](const LoopbackBackend::Received& r) { return GetBank(r); });
+    backend.AddRoute("bank", [this](const LoopbackBackend::Received& r) { return GetDocument(r); });
+    backend.AddRoute("inventory", [this](const LoopbackBackend::Received& r) { return GetDocument(r); });
 }
 
 JsonTable LoopbackPartialOnlineData::BankDocument(const std::string& playerId, const Account& account) const {
@@ -105,8 +106,10 @@ LoopbackPartialOnlineData::Upload(const LoopbackBackend::Received& received) {
 }
 
 std::optional<LoopbackBackend::Reply>
-LoopbackPartialOnlineData::GetBank(const LoopbackBackend::Received& received) {
-    if (received.method != "GET" || received.path != "bank" || received.authPlayerId.empty()) {
+LoopbackPartialOnlineData::GetDocument(const LoopbackBackend::Received& received) {
+    const bool bank = received.path == "bank";
+    if (received.method != "GET" || (!bank && received.path != "inventory") ||
+        received.authPlayerId.empty()) {
         return std::nullopt;
     }
     JsonTable resources;
@@ -116,9 +119,11 @@ LoopbackPartialOnlineData::GetBank(const LoopbackBackend::Received& received) {
         if (account.updatedOn == 0) {
             account.updatedOn = NowMs();
         }
-        const std::string id = "bank_" + received.authPlayerId;
-        resources = JsonTable{{"hits", JsonTable{{id, BankDocument(received.authPlayerId, account)}}},
-                              {"order", JsonList{JsonValue(id)}}};
+        const std::string id = std::string(bank ? "bank_" : "inventory_") + received.authPlayerId;
+        JsonTable document = bank ? BankDocument(received.authPlayerId, account)
+                                  : InventoryDocument(received.authPlayerId, account);
+        resources =
+            JsonTable{{"hits", JsonTable{{id, std::move(document)}}}, {"order", JsonList{JsonValue(id)}}};
     }
     return LoopbackBackend::Reply{200, LoopbackBackend::Success(resources, m_backend.CurrentServerTime())};
 }
@@ -155,6 +160,14 @@ void LoopbackPartialOnlineData::SetBank(const std::string& playerId, const std::
     std::lock_guard lock(m_mutex);
     Account& account = m_accounts[playerId];
     account.bank[currency] = amount;
+    account.updatedOn = std::max(NowMs(), account.updatedOn + 1);
+}
+
+void LoopbackPartialOnlineData::SetInventory(const std::string& playerId, const std::string& item,
+                                             std::int64_t amount) {
+    std::lock_guard lock(m_mutex);
+    Account& account = m_accounts[playerId];
+    account.inventory[item] = amount;
     account.updatedOn = std::max(NowMs(), account.updatedOn + 1);
 }
 

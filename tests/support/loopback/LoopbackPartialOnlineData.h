@@ -12,7 +12,7 @@ namespace TestSupport {
 // ("partial-online-data"). Each mutation is applied once: a batch that repeats mutations the back
 // end has applied already (an answer lost on the way) changes nothing for them. Answers carry the
 // "mutation_history_data" document and the player's "bank" and "base_inventory" documents; a GET of
-// "bank" answers the bank document too.
+// "bank" or "inventory" answers that document too.
 class LoopbackPartialOnlineData : public LoopbackBackend::Feature {
 public:
     explicit LoopbackPartialOnlineData(LoopbackBackend& backend);
@@ -21,6 +21,7 @@ public:
     std::int64_t Inventory(const std::string& playerId, const std::string& item) const;
     std::int32_t CurrentMutationIndex(const std::string& playerId) const;
     void SetBank(const std::string& playerId, const std::string& currency, std::int64_t amount);
+    void SetInventory(const std::string& playerId, const std::string& item, std::int64_t amount);
     // Uploads that arrived, applied or not.
     int UploadCount() const;
     // Uploads are applied, then answered after this delay (the answer can be lost to a kill).
@@ -34,7 +35,7 @@ private:
         std::int64_t updatedOn = 0;
     };
     std::optional<LoopbackBackend::Reply> Upload(const LoopbackBackend::Received& received);
-    std::optional<LoopbackBackend::Reply> GetBank(const LoopbackBackend::Received& received);
+    std::optional<LoopbackBackend::Reply> GetDocument(const LoopbackBackend::Received& received);
     // Callers hold m_mutex.
     JsonTable BankDocument(const std::string& playerId, const Account& account) const;
     JsonTable InventoryDocument(const std::string& playerId, const Account& account) const;

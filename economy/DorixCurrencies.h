@@ -1,0 +1,6 @@
+#pragma once
+
+#include "economy/Currencies.h"
+
+// The game's one currency.
+class DorixCurrencies : public Tarvo::Market::Currencies {};
