@@ -2,6 +2,7 @@
 
 #include "core/AnimationClipLoader.h"
 #include "economy/EconomyTemplates.h"
+#include "engagement/RankingWidget.h"
 #include "engagement/ShareMomentTemplate.h"
 #include "engagement/StartScreenTemplate.h"
 #include "engine/Application.h"
@@ -108,6 +109,7 @@ void SetUpGame(const GameOptions& options) {
     ShellTemplates::Register();
     StartScreenTemplate::Register();
     ShareMomentTemplate::Register();
+    RankingWidgetTemplate::Register();
     Core::Audio::AudioManagerTemplate::Register();
     GameplayTemplates::Register();
     EconomyTemplates::Register();

@@ -7,6 +7,7 @@
 // registered in this program (the shell's, "Shots/PopupYesNo.en", and the gameplay screen's,
 // "Shots/Playing" and "Shots/GameOver"). A template is built under a root canvas.
 #include "core/AnimationClipLoader.h"
+#include "engagement/RankingWidget.h"
 #include "engagement/ShareMomentTemplate.h"
 #include "engagement/StartScreenTemplate.h"
 #include "engine/Application.h"
@@ -118,6 +119,7 @@ int Shoot(const Options& options) {
     StartScreenTemplate::Register();
     ChallengeScreenTemplate::Register();
     ShareMomentTemplate::Register();
+    RankingWidgetTemplate::Register();
     ShellShots::Register();
     EngagementShots::Register();
     GameplayShots::Register();

@@ -6,14 +6,18 @@
 #include "core/ContentPack.h"
 #include "engagement/PopupShareMoment.h"
 #include "engagement/Postcard.h"
+#include "engagement/RankingWidget.h"
 #include "engagement/SnapShot.h"
 #include "engine/EndOfFrame.h"
 #include "engine/GameObject.h"
+#include "engine/NextFrame.h"
+#include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/render/ImageFile.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/DeviceLocation.h"
+#include "platform/SocialNetwork.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
 #include "shell/TextManager.h"
@@ -52,7 +56,8 @@ Engine::GameObject* BuildBoard(Engine::GameObject* parent) {
 
 class EngagementShot final : public Core::Utils::BaseBehaviour {
 public:
-    bool m_postcard = false;
+    enum class Kind { SHARE_MOMENT, POSTCARD, LEADERBOARD };
+    Kind m_kind = Kind::SHARE_MOMENT;
     Engine::Ref<Engine::Canvas> m_canvas;
 
 protected:
@@ -63,7 +68,9 @@ protected:
         Core::Utils::AnimationClipLoader::Install();
         UI::ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
         DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
-        StartRoutine(m_postcard ? ShowPostcard() : ShowShareMoment());
+        StartRoutine(m_kind == Kind::POSTCARD      ? ShowPostcard()
+                     : m_kind == Kind::LEADERBOARD ? ShowLeaderboard()
+                                                   : ShowShareMoment());
     }
 
 private:
@@ -78,6 +85,39 @@ private:
         Engine::Object::Destroy(board);
         Dorix::PopupShareMoment::ShowPopup(Engine::Sprite::FromPixels(std::move(*picture)), 1240,
                                            UI::ScreenManager::Instance()->GetCanvasObject());
+    }
+
+    Engine::Routine ShowLeaderboard() {
+        // Three friends and the player; their faces stand in for the network's profile pictures.
+        Platform::SocialNetwork::Profile profile;
+        profile.loggedIn = true;
+        profile.me = {"100", "You", 1240, ""};
+        profile.friends = {{"201", "Maya", 1810, ""}, {"202", "Theo", 1505, ""}, {"203", "Ines", 960, ""}};
+        Platform::SocialNetwork::SetProfile(profile);
+        Engine::GameObject* object = Engine::Resources::Instantiate(
+            Core::Facebook::RankingWidget::TEMPLATE_PATH, UI::ScreenManager::Instance()->GetCanvasObject());
+        auto* widget = object->GetComponent<Core::Facebook::RankingWidget>();
+        widget->FetchData();
+        co_await Engine::NextFrame{};
+        const Engine::Color faces[] = {
+            {255, 138, 61, 255}, {52, 185, 120, 255}, {120, 110, 220, 255}, {255, 201, 60, 255}};
+        int i = 0;
+        for (const auto& cell : widget->Cells()) {
+            Engine::PixelBuffer face(96, 96, faces[i++ % 4]);
+            // A head and shoulders.
+            for (int y = 0; y < 96; ++y) {
+                for (int x = 0; x < 96; ++x) {
+                    const int hx = x - 48, hy = y - 38, by = y - 100;
+                    const int cx = x - 48, cy = y - 48;
+                    if (cx * cx + cy * cy > 47 * 47) {
+                        face.Set(x, y, Engine::Color{0, 0, 0, 0});
+                    } else if (hx * hx + hy * hy < 18 * 18 || hx * hx + by * by < 40 * 40) {
+                        face.Set(x, y, Engine::Color{255, 248, 238, 255});
+                    }
+                }
+            }
+            cell->m_profilePic->SetSprite(Engine::Sprite::FromPixels(std::move(face)));
+        }
     }
 
     Engine::Routine ShowPostcard() {
@@ -129,11 +169,11 @@ private:
     }
 };
 
-void RegisterShot(const char* scene, bool postcard) {
-    Engine::SceneManager::RegisterScene(scene, [postcard] {
+void RegisterShot(const char* scene, EngagementShot::Kind kind) {
+    Engine::SceneManager::RegisterScene(scene, [kind] {
         Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
         auto* shot = Engine::GameObject::Create("Shot")->AddComponent<EngagementShot>();
-        shot->m_postcard = postcard;
+        shot->m_kind = kind;
         shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
     });
 }
@@ -141,6 +181,7 @@ void RegisterShot(const char* scene, bool postcard) {
 } // namespace
 
 void EngagementShots::Register() {
-    RegisterShot(SHARE_MOMENT, false);
-    RegisterShot(POSTCARD, true);
+    RegisterShot(SHARE_MOMENT, EngagementShot::Kind::SHARE_MOMENT);
+    RegisterShot(POSTCARD, EngagementShot::Kind::POSTCARD);
+    RegisterShot(LEADERBOARD, EngagementShot::Kind::LEADERBOARD);
 }

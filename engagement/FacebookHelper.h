@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Core::Facebook {
+
+// A decoded scores answer: {"data": [{"score": n, "user": {"name": ..., "id": ...}}, ...]}.
+struct FBLeaderboardData {
+    struct User {
+        std::string name;
+        std::string id;
+    };
+    struct Data {
+        int score = 0;
+        User user;
+    };
+    std::vector<Data> data;
+
+    // None when the text is not such an object.
+    static std::optional<FBLeaderboardData> Decode(const std::string& text);
+};
+
+// The game's social needs as requests to the social network (the desktop's stand-in, Platform::
+// SocialNetwork); answers come back through plain callbacks, on the main thread, never inside the call.
+class FacebookHelper {
+public:
+    static bool IsLoggedIn();
+    static bool IsInitialized();
+
+    static void GetLeaderboard(std::function<void(const std::string&)> gotLeaderboard,
+                               std::function<void()> error);
+    static void GetMyLeaderboardScore(std::function<void(const std::string&)> gotScore,
+                                      std::function<void()> error);
+    // Nothing is reported on an error, or without a success callback.
+    static void PostLeaderboardScore(int score, std::function<void()> success = nullptr);
+    // The address of a person's profile picture; nothing for an id that is not all digits, or when
+    // the network has none.
+    static void RequestProfilePictureUrl(const std::string& id,
+                                         std::function<void(const std::string& url)> callback);
+    // The desktop cannot send invites: the callback hears false (later, never inside the call), so
+    // nobody waits for an answer that never comes.
+    static void SendAppInvite(const std::string& appLinkID, const std::string& imageURL,
+                              std::function<void(bool)> callback);
+
+    // Graph ids are digits only; app-request ids digits with one optional "_digits" part.
+    static bool IsGraphId(const std::string& id);
+    static bool IsAppRequestId(const std::string& id);
+};
+
+} // namespace Core::Facebook

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// Desktop stand-in for the social network's SDK: there is no network to reach, so it holds one
+// profile. In the game that is the local player with no friends (a leaderboard shows the player
+// alone); tests give it a profile of their own (accounts, friends with picture addresses, failures
+// and cancels). Every answer arrives through the main-thread queue, never inside the call.
+class SocialNetwork {
+public:
+    struct Person {
+        std::string id;
+        std::string name;
+        int score = 0;
+        std::string pictureUrl;
+    };
+    struct Profile {
+        Person me{"1", "You", 0, ""};
+        std::vector<Person> friends;
+        bool loggedIn = false;
+        // The next graph request answers with this error text (once), or is cancelled (once).
+        std::string failNext;
+        bool cancelNext = false;
+    };
+    struct GraphResult {
+        std::string error;
+        bool cancelled = false;
+        // The answer as the social network's JSON text.
+        std::string rawResult;
+    };
+    using GraphCallback = std::function<void(const GraphResult&)>;
+
+    static constexpr const char* APP_ID = "1000000000001";
+
+    static bool IsInitialized() { return true; }
+    static bool IsLoggedIn();
+    static void LogIn();
+    static void LogOut();
+
+    // GET or POST of a graph path: "<app id>/scores", "me/scores", "/me/scores" (POST, field
+    // "score"), "<id>/picture?type=...&redirect=false". Anything else answers an error.
+    static void Graph(const std::string& path, const std::string& method, const std::string& scoreField,
+                      GraphCallback callback);
+
+    static void SetProfile(Profile profile);
+    static const Profile& CurrentProfile();
+    // Back to the local player alone.
+    static void Reset();
+};
+
+} // namespace Platform
