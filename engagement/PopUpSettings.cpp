@@ -7,6 +7,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "monetisation/Dispatcher.h"
 #include "settings/GameSettings.h"
 #include "settings/GameSettingsManager.h"
 #include "shell/AudioManager.h"
@@ -62,6 +63,7 @@ void PopUpSettings::OnSettingsOpened() {
     m_musicToggle.Show(audio == nullptr || audio->MusicEnabled());
     const Core::Utils::HapticFeedbackManager* haptics = Haptics();
     m_hapticsToggle.Show(haptics == nullptr || haptics->HapticEnabled());
+    Core::Analytics::Dispatcher::SendEvent("settings_opened");
 }
 
 void PopUpSettings::SetSFXToggleInitState(bool isOn) {
@@ -70,6 +72,7 @@ void PopUpSettings::SetSFXToggleInitState(bool isOn) {
     // A missing key reads as off here, so the first opening stores what the player hears.
     if (isOn != (store.GetInt(SaveKeys::Plain::AUDIO, 0) == 1)) {
         store.SetInt(SaveKeys::Plain::AUDIO, isOn ? 1 : 0);
+        Core::Analytics::Dispatcher::SendEvent("pause_menu_sound", "enabled", isOn);
     }
 }
 
@@ -80,6 +83,7 @@ void PopUpSettings::ToggleSFX() {
     Engine::KeyValueStore& store = Engine::KeyValueStore::Current();
     if (audio == nullptr || on != audio->SFXEnabled()) {
         store.SetInt(SaveKeys::Plain::AUDIO, on ? 1 : 0);
+        Core::Analytics::Dispatcher::SendEvent("pause_menu_sound", "enabled", on);
     }
     if (audio != nullptr) {
         // The click is heard whichever way the switch went.
@@ -150,6 +154,7 @@ std::string PopUpSettings::FeedbackEmailLink() {
 void PopUpSettings::CreateFeedbackEmail() {
     PlaySound("ButtonPositive");
     Engine::Net::UrlOpener::Open(FeedbackEmailLink(), true);
+    Core::Analytics::Dispatcher::SendEvent("email_feedback_clicked");
 }
 
 void PopUpSettings::OnPrivacyPolicyPressed() {

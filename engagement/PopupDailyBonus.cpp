@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/TextManager.h"
@@ -329,6 +330,9 @@ void PopupDailyBonus::OnCollectPressed() {
         return;
     }
     m_collecting = true;
+    Core::Analytics::Dispatcher::SendEvent(
+        "daily_reward_collected",
+        {{"amount", m_dailyBonus}, {"bonus", m_totalBonusScore - m_dailyBonus}, {"day", m_streakIndex}});
     PlaySound("DailyBonusCollectBonus");
     if (Engine::Button* collect = m_collectButton.Get()) {
         collect->SetInteractable(false);
@@ -370,6 +374,10 @@ void PopupDailyBonus::Exit() {
     if (m_totalBonusScore > 0 && !CoinAccount::Record(m_totalBonusScore, PAYOUT_DESCRIPTION)) {
         Engine::Log::Warning("PopupDailyBonus: the ledger did not take the daily bonus");
     }
+    Core::Analytics::Dispatcher::SendEvent(
+        "daily_reward_displayed", {{"location", m_location == Locations::START_SCREEN ? "home" : "endless"},
+                                   {"choice", m_rollDone ? "roll" : "closed"},
+                                   {"day", m_streakIndex}});
     if (m_callback) {
         m_callback(0);
     }

@@ -8,6 +8,7 @@
 #include "engine/WaitSeconds.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/ui/Text.h"
+#include "monetisation/Dispatcher.h"
 #include "settings/GameSettings.h"
 #include "settings/GameSettingsManager.h"
 #include "shell/TextManager.h"
@@ -114,6 +115,7 @@ void RatingWidget::OnConfirmPressed() {
     if (m_rating == 0) {
         return;
     }
+    Core::Analytics::Dispatcher::SendEvent("rate_us_pressed", "rating", std::to_string(m_rating));
     if (m_rating > ReviewThreshold()) {
         // Sent to review: the prompt does not come back.
         if (DorixRateAppManager* manager = DorixRateAppManager::Instance()) {
@@ -122,6 +124,7 @@ void RatingWidget::OnConfirmPressed() {
         }
     } else {
         Engine::Net::UrlOpener::Open(FeedbackEmailLink(), true);
+        Core::Analytics::Dispatcher::SendEvent("email_feedback_clicked");
     }
     Hide();
 }

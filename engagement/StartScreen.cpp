@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/LevelManager.h"
+#include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/DorixScreenManager.h"
@@ -141,6 +142,7 @@ void StartScreen::OnExpertModePressed() {
     ShowHighScore(LevelManager::EXPERT_MODE_LEVEL_NUMBER);
     ShowSelectedMode(true);
     PlayAudioClip("ButtonPositive");
+    Core::Analytics::Dispatcher::SendEvent("expert_mode_pressed");
 }
 
 void StartScreen::OnNormalModePressed() {
@@ -186,7 +188,11 @@ void StartScreen::OnEndlessPressed() {
     if (DorixScreenManager::PushScreen(DorixScreenManager::GAMEPLAY_SCREEN, true) == nullptr) {
         // No transition will come back to clear the guard.
         m_buttonPressed = false;
+        return;
     }
+    Core::Analytics::Dispatcher::SendEvent(
+        "play_pressed", {{"level_number", s_expertMode ? LevelManager::EXPERT_MODE_LEVEL_NUMBER
+                                                       : LevelManager::ENDLESS_MODE_LEVEL_NUMBER}});
 }
 
 void StartScreen::OnAdventurePressed() {
@@ -198,7 +204,15 @@ void StartScreen::OnAdventurePressed() {
     if (StartScreenFtueWidget* hint = m_startScreenFtueWidget.Get()) {
         hint->RemoveWidget();
     }
-    Core::Utils::SaveDataManager::SetBool(SaveKeys::Ftue::FTUE_HAS_CLICKED_ADVENTURE_MODE, true);
+    using Core::Utils::SaveDataManager;
+    if (SaveDataManager::GetBool(SaveKeys::Ftue::FTUE_CHALLENGE_MODE_EXPLAINED) &&
+        !SaveDataManager::GetBool(SaveKeys::Ftue::FTUE_HAS_CLICKED_ADVENTURE_MODE)) {
+        Core::Analytics::Dispatcher::SendEvent(
+            "force_adventure_clicked",
+            {{"sessions", SaveDataManager::GetInt(SaveKeys::Stats::SESSIONS_PLAYED_THIS_VERSION, 0)}});
+    }
+    SaveDataManager::SetBool(SaveKeys::Ftue::FTUE_HAS_CLICKED_ADVENTURE_MODE, true);
+    Core::Analytics::Dispatcher::SendEvent("adventure_pressed");
     if (DorixScreenManager::ReplaceScreen(DorixScreenManager::CHALLENGER_SCREEN) == nullptr) {
         m_buttonPressed = false;
     }
@@ -211,6 +225,7 @@ void StartScreen::OnSettingsPressed() {
 void StartScreen::OnRateUsPressed() {
     PlayAudioClip("ButtonPositive");
     StartRoutine(OpenRatingPage());
+    Core::Analytics::Dispatcher::SendEvent("rate_us_home_pressed");
 }
 
 Engine::Routine StartScreen::OpenRatingPage() {

@@ -4,6 +4,7 @@
 #include "core/SaveDataManager.h"
 #include "engagement/StartScreen.h"
 #include "engine/GameObject.h"
+#include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/PopupBase.h"
@@ -34,6 +35,9 @@ bool StartScreenFtueWidget::TryShowAdventureHint() {
     if (SaveDataManager::GetInt(SaveKeys::Stats::SESSIONS_PLAYED_THIS_VERSION, 0) < required) {
         return false;
     }
+    Core::Analytics::Dispatcher::SendEvent(
+        "force_adventure_displayed",
+        {{"sessions", SaveDataManager::GetInt(SaveKeys::Stats::SESSIONS_PLAYED_THIS_VERSION, 0)}});
     SaveDataManager::SetBool(SaveKeys::Ftue::FTUE_CHALLENGE_MODE_EXPLAINED, true);
     m_showing = true;
     for (std::size_t i = 0; i < GetGameObject()->ChildCount(); ++i) {

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "gameplay/LevelManager.h"
+#include "monetisation/Dispatcher.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/GeneralEvents.h"
 #include "shell/PopupBase.h"
@@ -326,13 +327,13 @@ void ChallengeScreen::OnFrame() {
 }
 
 bool ChallengeScreen::OutOfLives(const char* location) {
-    (void)location; // the analytics event joins with the dispatcher
     const auto settings = LivesManager::GetLivesSettings();
     const LivesManager* lives = settings != nullptr && settings->enabled ? LivesManager::Instance() : nullptr;
     if (lives == nullptr || lives->GetNumLives() > 0) {
         return false;
     }
     Core::Utils::PopupBase::ShowPopup<PopupNoLives>(PopupNoLives::TEMPLATE_PATH);
+    Core::Analytics::Dispatcher::SendEvent("out_of_lives_popup", "location", location);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engagement/RandomAINameManager.h"
 #include "engagement/SetNotificationRead.h"
 #include "engagement/StartScreen.h"
+#include "engagement/StartScreenFtueWidget.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/net/UrlOpener.h"
@@ -15,10 +16,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "gameplay/LevelManager.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixGameSettingsManager.h"
 #include "shell/AudioManager.h"
+#include "shell/DorixScreenManager.h"
 #include "shell/HapticFeedbackManager.h"
 #include "shell/PopupBase.h"
 #include "shell/ScreenManager.h"
+#include "shell/UITextLookup.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +136,28 @@ TEST_F(HomePopups, TheMainPlayButtonOpensTheAdventureMap) {
     EXPECT_EQ(UI::ScreenManager::Instance()->GetCurrentScreen()->GetScreenID(), ScreenID::CHALLENGES_SCREEN);
     EXPECT_EQ(UI::ScreenManager::Instance()->GetScreenStackCount(), 1);
     EXPECT_TRUE(Core::Utils::SaveDataManager::GetBool(SaveKeys::Ftue::FTUE_HAS_CLICKED_ADVENTURE_MODE));
+}
+
+TEST_F(HomePopups, WithTheAdventureNotProminentPlayIsEndlessAndTheHintComesOnce) {
+    DorixGameSettingsManager::Instance()->GetGameSettings()->startScreenSettings->adventureButtonProminent =
+        false;
+    Core::Utils::SaveDataManager::SetInt(SaveKeys::Stats::SESSIONS_PLAYED_THIS_VERSION, 3);
+    const auto reopen = [this] {
+        DorixScreenManager::ReplaceScreen(DorixScreenManager::START_SCREEN);
+        m_game.RunSeconds(1.0);
+        m_start = dynamic_cast<StartScreen*>(UI::ScreenManager::Instance()->GetCurrentScreen());
+        ASSERT_NE(m_start, nullptr);
+    };
+    reopen();
+    EXPECT_TRUE(m_start->m_startScreenFtueWidget->IsShowing());
+    EXPECT_TRUE(Core::Utils::SaveDataManager::GetBool(SaveKeys::Ftue::FTUE_CHALLENGE_MODE_EXPLAINED));
+    EXPECT_EQ(m_start->m_secondaryPlayButtonText->GetComponent<UITextLookup>()->GetStringKey(),
+              "StartScreen.Adventure");
+    reopen();
+    EXPECT_FALSE(m_start->m_startScreenFtueWidget->IsShowing());
+    Press(m_start->GetGameObject(), "PlayButton");
+    m_game.RunSeconds(1.0);
+    EXPECT_EQ(UI::ScreenManager::Instance()->GetCurrentScreen()->GetScreenID(), ScreenID::GAMEPLAY_SCREEN);
 }
 
 TEST_F(HomePopups, AWhatsNewPopupAnswersOnceAndCloses) {
