@@ -87,6 +87,18 @@ void BM_SettingsAnswerAdoptOnMainThread(benchmark::State& state) {
 }
 BENCHMARK(BM_SettingsAnswerAdoptOnMainThread)->Unit(benchmark::kMillisecond);
 
+// The fill of the game's settings record from the 200 KB document alone, as the settings manager
+// adopts it: the built-in values first, then every key the document carries.
+void BM_SettingsRecordFillOnMainThread(benchmark::State& state) {
+    const JsonTable document = SettingsDocument();
+    for (auto _ : state) {
+        auto record = std::make_shared<DorixServerObjects::DorixGameSettings>();
+        record->ParseResponse(document, true);
+        benchmark::DoNotOptimize(record);
+    }
+}
+BENCHMARK(BM_SettingsRecordFillOnMainThread)->Unit(benchmark::kMillisecond);
+
 struct World {
     fs::path dir;
     World() {

@@ -8,6 +8,7 @@
 #include "core/Date.h"
 #include "engine/Ref.h"
 #include "engine/Time.h"
+#include "monetisation/UseStatsManager.h"
 #include "settings/GameSettingsExtensions.h"
 #include "settings/SettingsHooks.h"
 
@@ -157,7 +158,7 @@ bool GameSettingsManager::CanShowAnyInterstitial() {
     // Single precision on purpose, as the rule was tuned with it.
     const float sinceStartSeconds = static_cast<float>(Engine::Time::RealtimeSinceStartup());
     const auto sinceStart = static_cast<std::int64_t>(sinceStartSeconds * 1000.0f);
-    const int boots = SettingsHooks::Current().NumberOfBoots();
+    const int boots = Core::UseStatsManager::GetNumberOfBoots();
     const bool startOk = ad->interstitialStartDelay < sinceStart &&
                          (boots >= 2 || ad->firstTimeInterstitialStartDelay < sinceStart);
     const std::int64_t now = Now();

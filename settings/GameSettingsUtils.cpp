@@ -2,6 +2,7 @@
 
 #include "core/Application.h"
 #include "core/BucketKeyTable.h"
+#include "core/LocalPushNotification.h"
 #include "core/SaveDataManager.h"
 #include "gameplay/LevelManager.h"
 #include "settings/DorixGameSettingsManager.h"
@@ -19,11 +20,8 @@ std::shared_ptr<DorixServerObjects::DorixGameSettings> Settings() {
 
 void GameSettingsUtils::OnAppPause(bool paused) {
     SingletonBehaviour::OnAppPause(paused);
-    Tarvo::SettingsHooks& hooks = Tarvo::SettingsHooks::Current();
     if (!paused) {
-        if (hooks.cancelAllLocalNotifications) {
-            hooks.cancelAllLocalNotifications();
-        }
+        Core::LocalPushNotification::CancelAllLocalNotifications();
         return;
     }
     const auto settings = Settings();
@@ -34,16 +32,16 @@ void GameSettingsUtils::OnAppPause(bool paused) {
         Core::Utils::SaveDataManager::GetInt(SaveKeys::GridCreator::GAME_IN_PROGRESS_KEY, 0) == 1;
     const auto& list =
         inProgress ? settings->inProgressPushNotificationInfos : settings->pushNotificationInfos;
-    if (!list || !hooks.sendLocalPushNotification) {
+    if (!list) {
         return;
     }
     for (const auto& info : *list) {
         if (!info) {
             continue;
         }
-        hooks.sendLocalPushNotification(info->timeInMilliSeconds,
-                                        Core::Localisation::TextManager::Get(info->title.value_or("")),
-                                        Core::Localisation::TextManager::Get(info->message.value_or("")), "");
+        Core::LocalPushNotification::SendLocalPushNotification(
+            info->timeInMilliSeconds, Core::Localisation::TextManager::Get(info->title.value_or("")),
+            Core::Localisation::TextManager::Get(info->message.value_or("")), "");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Paths.h"
 #include "gameplay/LevelManager.h"
+#include "platform/LocalNotifications.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "settings/GameSettingsUtils.h"
 #include "settings/OnboardingLevelSkipExtensions.h"
@@ -231,7 +232,7 @@ TEST_F(SettingsRulesTest, ThePacingRuleHoldsEachThresholdOnTheManualClock) {
         TearDown();
         SetUp();
         Tarvo::SettingsHooks& hooks = Tarvo::SettingsHooks::Current();
-        hooks.numberOfBoots = [boots = row.boots] { return boots; };
+        Core::Utils::SaveDataManager::SetInt(SaveKeys::UseStats::STATS_BOOT_COUNT, row.boots);
         hooks.hasAnsweredGDPR = [consent = row.consent] { return consent != Consent::NotAsked; };
         hooks.hasGivenConsent = [consent = row.consent] { return consent == Consent::Given; };
         if (row.adRecord) {
@@ -269,7 +270,7 @@ TEST_F(SettingsRulesTest, ThePacingRuleHoldsEachThresholdOnTheManualClock) {
 }
 
 TEST_F(SettingsRulesTest, TheAndroidAdRecordWinsWhenPresent) {
-    Tarvo::SettingsHooks::Current().numberOfBoots = [] { return 2; };
+    Core::Utils::SaveDataManager::SetInt(SaveKeys::UseStats::STATS_BOOT_COUNT, 2);
     Settings().adSettings = PacedAds();
     auto android = PacedAds();
     android->interstitialStartDelay = 50000;
@@ -328,13 +329,14 @@ TEST_F(SettingsRulesTest, TheAdSwitchesFollowTheAdsFlagAndFreeAdTime) {
 }
 
 TEST_F(SettingsRulesTest, PausingSchedulesTheRemindersOfTheGameStateAndResumingCancelsThem) {
-    std::vector<std::int64_t> scheduled;
-    int cancels = 0;
-    Tarvo::SettingsHooks::Current().sendLocalPushNotification = [&](std::int64_t delay, const std::string&,
-                                                                    const std::string&, const std::string&) {
-        scheduled.push_back(delay);
+    Platform::LocalNotifications::CancelAll();
+    const auto scheduled = [] {
+        std::vector<std::int64_t> delays;
+        for (const auto& pending : Platform::LocalNotifications::Pending()) {
+            delays.push_back(pending.delaySeconds);
+        }
+        return delays;
     };
-    Tarvo::SettingsHooks::Current().cancelAllLocalNotifications = [&] { ++cancels; };
     const auto reminder = [](std::int64_t delay) {
         auto info = std::make_shared<TarvoObjects::PushNotificationInfo>();
         info->timeInMilliSeconds = delay;
@@ -345,18 +347,19 @@ TEST_F(SettingsRulesTest, PausingSchedulesTheRemindersOfTheGameStateAndResumingC
     GameSettingsUtils* utils = GameSettingsUtils::Instance();
     Core::Utils::SaveDataManager::SetInt(SaveKeys::GridCreator::GAME_IN_PROGRESS_KEY, 1);
     Settings().pushNotificationInfos.reset();
-    Settings().inProgressPushNotificationInfos = std::vector{reminder(5)};
+    Settings().inProgressPushNotificationInfos = std::vector{reminder(5000)};
     utils->OnAppPause(true);
-    EXPECT_TRUE(scheduled.empty()) << "no reminders at all without the plain list";
+    EXPECT_TRUE(scheduled().empty()) << "no reminders at all without the plain list";
 
-    Settings().pushNotificationInfos = std::vector{reminder(1), reminder(2)};
+    Settings().pushNotificationInfos = std::vector{reminder(1000), reminder(2000)};
     utils->OnAppPause(true);
-    EXPECT_EQ(scheduled, std::vector<std::int64_t>{5});
+    EXPECT_EQ(scheduled(), std::vector<std::int64_t>{5});
+    utils->OnAppPause(false);
+    EXPECT_TRUE(scheduled().empty()) << "resuming cancels them all";
     Core::Utils::SaveDataManager::SetInt(SaveKeys::GridCreator::GAME_IN_PROGRESS_KEY, 0);
     utils->OnAppPause(true);
-    EXPECT_EQ(scheduled, (std::vector<std::int64_t>{5, 1, 2}));
-    utils->OnAppPause(false);
-    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(scheduled(), (std::vector<std::int64_t>{1, 2}));
+    Platform::LocalNotifications::CancelAll();
 }
 
 TEST_F(SettingsRulesTest, TheTimedAdPopupNeedsAdsTheSwitchTheCooldownAndAnEndlessGame) {
