@@ -141,15 +141,25 @@ TEST_F(AssetDownloadTest, APackIsDownloadedOnceStoredByVersionAndThenAnsweredAtO
     EXPECT_EQ(m_assets->Hits("postcards/winter.pack"), 1);
 }
 
-TEST_F(AssetDownloadTest, AWrongTypeAMissingObjectOrABadPackIsAnError) {
+TEST_F(AssetDownloadTest, AWrongTypeAMissingObjectABadPackOrOneWhoseNamesLeaveItIsAnError) {
     m_assets->Put("a.pack", *MakePack(Manifest("DEFAULT")));
     m_assets->Put("bad.pack", "<html>maintenance</html>");
+    const std::string png = *Engine::ImageFile::EncodePNG(Engine::PixelBuffer(2, 2));
+    m_assets->Put("leaving.pack", *Compression::GZip(R"({"format":"dorix-pack","version":1,"main":"Main",
+        "objects":{"Main":{"assetType":"DEFAULT","widgets":[]}},"pictures":{"../../escape.png":")" +
+                                                     Compression::ToBase64(png) + R"("}})"));
     auto wrongType = Fetch(m_assets->UrlOf("a.pack"), "POSTCARD");
     auto missing = Fetch(m_assets->UrlOf("a.pack"), "DEFAULT", 5.0f, "Other", 2);
     auto bad = Fetch(m_assets->UrlOf("bad.pack"));
     auto absent = Fetch(m_assets->UrlOf("none.pack"));
-    ASSERT_TRUE(Pump([&] { return wrongType->Done() && missing->Done() && bad->Done() && absent->Done(); }));
-    for (const auto* outcome : {wrongType.get(), missing.get(), bad.get(), absent.get()}) {
+    auto leaving = Fetch(m_assets->UrlOf("leaving.pack"));
+    ASSERT_TRUE(Pump([&] {
+        return wrongType->Done() && missing->Done() && bad->Done() && absent->Done() && leaving->Done();
+    }));
+    EXPECT_FALSE(std::filesystem::exists(m_cache.Path() / "escape.png"));
+    EXPECT_FALSE(
+        std::filesystem::exists(AssetDownloadManager::CacheFileOf(m_assets->UrlOf("leaving.pack"), 1)));
+    for (const auto* outcome : {wrongType.get(), missing.get(), bad.get(), absent.get(), leaving.get()}) {
         EXPECT_EQ(outcome->errors.size(), 1u);
         EXPECT_TRUE(outcome->successUrls.empty());
     }

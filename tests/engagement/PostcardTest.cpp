@@ -108,8 +108,14 @@ TEST_F(PostcardTest, ADuePostcardIsShownOnceFromItsPackAndPathsThatLeaveTheAddre
     EXPECT_EQ(requests[1].m_location, PostcardManager::Location::ANY);
 
     Engine::GameObject* canvas = UI::ScreenManager::Instance()->GetCanvasObject();
-    PostcardManager::Instance()->TryToShowMessage(PostcardManager::Location::BOOT, canvas);
-    ASSERT_TRUE(Pump([] { return !Shown().empty(); }));
+    // The fetch has half a second of real time; one that runs out leaves the postcard due for the
+    // next call, so a slow machine asks again.
+    for (int attempt = 0; attempt < 5 && Shown().empty(); ++attempt) {
+        PostcardManager::Instance()->TryToShowMessage(PostcardManager::Location::BOOT, canvas);
+        ASSERT_TRUE(Pump(
+            [] { return !Shown().empty() || !PostcardManager::Instance()->Requests()[0].m_fetchPending; }));
+    }
+    ASSERT_FALSE(Shown().empty());
     // The first due one shows; the second is fetched ahead and waits for the next call.
     m_game.RunFrames(2);
     ASSERT_EQ(Shown().size(), 1u);
@@ -131,6 +137,11 @@ TEST_F(PostcardTest, ADuePostcardIsShownOnceFromItsPackAndPathsThatLeaveTheAddre
         m_assets->UrlOf("postcards/winter.pack")));
 
     // Next call: the second postcard, at once from the pack fetched ahead; never the first again.
+    ASSERT_TRUE(Pump([this] {
+        return Core::AssetDownload::AssetDownloadManager::Instance()->HasPack(
+                   m_assets->UrlOf("postcards/spring.pack")) &&
+               !PostcardManager::Instance()->Requests()[1].m_fetchPending;
+    }));
     PostcardManager::Instance()->TryToShowMessage(PostcardManager::Location::AFTER_PLAY, canvas);
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0]->Url(), m_assets->UrlOf("postcards/spring.pack"));
