@@ -3,6 +3,7 @@
 #include "economy/CoinWidget.h"
 #include "economy/FeatureSell.h"
 #include "economy/LivesReadout.h"
+#include "economy/MissionWidget.h"
 #include "economy/PopupCoinShop.h"
 #include "economy/PopupNoLives.h"
 #include "economy/PopupSpendCoins.h"
@@ -148,6 +149,7 @@ GameObject* BuildPopupSpendCoins() {
 } // namespace
 
 void EconomyTemplates::Register() {
+    MissionWidget::RegisterTemplate();
     Engine::Resources::RegisterTemplate(PopupNoLives::TEMPLATE_PATH, BuildPopupNoLives);
     Engine::Resources::RegisterTemplate(CoinWidget::TEMPLATE_PATH, BuildCoinWidget);
     Engine::Resources::RegisterTemplate(PopupCoinShop::TEMPLATE_PATH, BuildPopupCoinShop);

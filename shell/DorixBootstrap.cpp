@@ -1,6 +1,7 @@
 #include "shell/DorixBootstrap.h"
 
 #include "backend/MutationHistoryManager.h"
+#include "backend/Server.h"
 #include "backend/ServerObjectBase.h"
 #include "core/BucketKeyTable.h"
 #include "core/Debugger.h"
@@ -11,6 +12,8 @@
 #include "economy/DorixSubscriptionManager.h"
 #include "economy/LivesManager.h"
 #include "economy/ProductManager.h"
+#include "economy/QuestGameEvents.h"
+#include "economy/QuestSystemTarvo.h"
 #include "economy/StartingCoins.h"
 #include "engagement/DorixRateAppManager.h"
 #include "engagement/MenuObserver.h"
@@ -122,6 +125,11 @@ void DorixBootstrap::OnStarted() {
     }
     InitLevelManager();
     InitLivesManager();
+    // The quests come from the back end's cache; the game's events feed them from now on.
+    QuestGameEvents::Install();
+    if (Tarvo::Server::IsInitialized()) {
+        Tarvo::QuestSystemTarvo::Initialize();
+    }
     // Runs are counted for the first daily roll, which comes from the second run on.
     PopupDailyBonus::RecordBoot();
     // The first screen: the start screen once the first-time tutorial is done, else the endless
