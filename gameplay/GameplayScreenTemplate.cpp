@@ -2,11 +2,14 @@
 
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "gameplay/DiceGroupTrayShuffle.h"
 #include "gameplay/GameplayScreen.h"
 #include "gameplay/GameplayTemplates.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/ScoreBar.h"
 #include "gameplay/TutorialTemplate.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixGameSettingsManager.h"
 #include "shell/AudioManager.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/TextManager.h"
@@ -202,6 +205,34 @@ void BuildScoreView(ScoreBar* scoreBar, GameObject* screenRoot) {
     scoreBar->m_bonusObject = bonus;
 }
 
+// The shuffle button, left of the tray as the undo button is right of it; hidden when the settings
+// switch the shuffle off.
+void BuildShuffleButton(GameplayScreen* screen, GridCreator* grid, GameObject* root, Engine::Button* pause) {
+    auto* tray = grid != nullptr ? dynamic_cast<DiceGroupTrayShuffle*>(grid->GetTray()) : nullptr;
+    if (tray == nullptr) {
+        return;
+    }
+    Pill pill = PillButton("ShuffleButton", root, {{150.0f, 150.0f}, {110.0f, 600.0f}, {0.0f, 0.0f}}, QUIET,
+                           Caption::Plain(""));
+    GameObject* object = pill.Object();
+    Label(Rect("Glyph", object, {{110.0f, 100.0f}, {0.0f, 16.0f}}), Caption::Plain("\u21C4"),
+          {80, WHITE, Engine::FontFace::Bold});
+    const Place tag{{120.0f, 44.0f}, {0.0f, 22.0f}, BOTTOM};
+    GameObject* coins = Rect("Coins", object, tag)->GetGameObject();
+    Paint(Rect("Coin", coins, {{30.0f, 30.0f}, {-34.0f, 0.0f}}), GOLD, 15.0f);
+    Engine::Text* price = Label(Rect("Price", coins, {{80.0f, 44.0f}, {18.0f, 0.0f}}), Caption::Plain(""),
+                                {32, WHITE, Engine::FontFace::Bold});
+    GameObject* video = Rect("Video", object, tag)->GetGameObject();
+    Label(Fill("Mark", video), Caption::Plain("\u25B6"), {34, GOLD, Engine::FontFace::Bold});
+    tray->SetShuffleButton(pill.button, price, coins, video);
+    tray->SetUndoButton(screen->m_undoButton.Get());
+    tray->SetPauseButton(pause);
+    OnClick(pill.button, tray, &DiceGroupTrayShuffle::OnShufflePressed);
+    const DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance();
+    const auto settings = manager != nullptr ? manager->GetGameSettings() : nullptr;
+    object->SetActive(!settings || !settings->shuffleSettings || settings->shuffleSettings->enabled);
+}
+
 GameObject* BuildGameplayScreen() {
     GameObject* object = ScreenRoot("GameplayScreen")->GetGameObject();
     auto* screen = object->AddComponent<GameplayScreen>();
@@ -227,6 +258,7 @@ GameObject* BuildGameplayScreen() {
     outOfMoves->GetGameObject()->SetActive(false);
     screen->m_outOfMovesUI = outOfMoves->GetGameObject();
     TutorialTemplate::Build(screen, object);
+    BuildShuffleButton(screen, grid, object, pause.button);
 
     if (scoreBar != nullptr) {
         BuildScoreView(scoreBar, object);

@@ -14,6 +14,7 @@
 #include "gameplay/Dice.h"
 #include "gameplay/DiceGroup.h"
 #include "gameplay/DiceGroupTray.h"
+#include "gameplay/DiceGroupTrayShuffle.h"
 #include "gameplay/GameplayScreenTemplate.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
@@ -370,7 +371,7 @@ GameObject* BuildGameBoard() {
         slots.push_back(Rect("Slot" + std::to_string(slot), trayRect->GetGameObject(),
                              {{330.0f, 330.0f}, {(static_cast<float>(slot) - 1.0f) * 345.0f, 0.0f}}));
     }
-    DiceGroupTray* tray = trayRect->GetGameObject()->AddComponent<DiceGroupTray>();
+    DiceGroupTray* tray = trayRect->GetGameObject()->AddComponent<DiceGroupTrayShuffle>();
     TutorialTemplate::BuildRotationWidgets(tray, slots);
     tray->SetSpawnPoints(std::move(slots));
     tray->SetGridCreator(grid);

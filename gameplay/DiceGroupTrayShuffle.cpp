@@ -1,0 +1,286 @@
+#include "gameplay/DiceGroupTrayShuffle.h"
+
+#include "core/SaveDataManager.h"
+#include "economy/CoinAccount.h"
+#include "economy/PopupCoinShop.h"
+#include "economy/RewardedVideos.h"
+#include "engine/GameObject.h"
+#include "engine/WaitSeconds.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "gameplay/BoardSounds.h"
+#include "gameplay/GamePlaySaveManager.h"
+#include "gameplay/GameplayEvents.h"
+#include "gameplay/GridCreator.h"
+#include "gameplay/UndoButton.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixGameSettingsManager.h"
+#include "shell/AudioClips.h"
+#include "shell/PopupNoConnection.h"
+
+#include <algorithm>
+
+namespace {
+
+std::shared_ptr<DorixServerObjects::DorixGameSettings> Settings() {
+    DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance();
+    return manager != nullptr ? manager->GetGameSettings() : nullptr;
+}
+
+std::vector<int32_t> CoinCosts() {
+    const auto settings = Settings();
+    if (settings && settings->softCurrencySettings && settings->softCurrencySettings->shuffleCoinCosts &&
+        !settings->softCurrencySettings->shuffleCoinCosts->empty()) {
+        return *settings->softCurrencySettings->shuffleCoinCosts;
+    }
+    return {100, 200, 400};
+}
+
+std::string Level() {
+    return GamePlaySaveManager::SubKey(GamePlaySaveManager::GetLevelNumber());
+}
+
+void SetActive(const Engine::Ref<Engine::GameObject>& object, bool active) {
+    if (Engine::GameObject* target = object.Get()) {
+        target->SetActive(active);
+    }
+}
+
+} // namespace
+
+void DiceGroupTrayShuffle::SetShuffleButton(Engine::Button* button, Engine::Text* cost,
+                                            Engine::GameObject* costIcon, Engine::GameObject* videoIcon) {
+    m_shuffleButton = button;
+    m_shuffleCostUI = cost;
+    m_costIcon = costIcon;
+    m_videoIcon = videoIcon;
+}
+
+void DiceGroupTrayShuffle::SetUndoButton(UndoButton* undo) {
+    m_undoButton = undo;
+}
+
+void DiceGroupTrayShuffle::SetPauseButton(Engine::Button* pause) {
+    m_pauseButton = pause;
+}
+
+void DiceGroupTrayShuffle::SetFirstShuffleExplainer(Engine::GameObject* explainer) {
+    m_firstShuffleExplainer = explainer;
+}
+
+void DiceGroupTrayShuffle::OnCreated() {
+    const auto settings = Settings();
+    m_shuffleForCoins = !settings || !settings->shuffleSettings || settings->shuffleSettings->usesCoins;
+    const int costs = static_cast<int>(CoinCosts().size());
+    m_shuffleCostIndex =
+        std::clamp(Core::Utils::SaveDataManager::GetInt(SHUFFLE_COIN_COST_INDEX, Level(), 0), 0, costs - 1);
+    UpdateCostText();
+    SetActive(m_costIcon, m_shuffleForCoins);
+    SetActive(m_videoIcon, !m_shuffleForCoins);
+    if (Engine::Button* button = m_shuffleButton.Get(); button != nullptr && !m_shuffleForCoins) {
+        button->SetInteractable(RewardedVideos::CanShow(REWARD_AD_SHUFFLE));
+    }
+    DiceGroupTray::OnCreated();
+    RewardedVideos::AvailabilityChanged.Subscribe<&DiceGroupTrayShuffle::HandleRewardAdAvailability>(this);
+}
+
+void DiceGroupTrayShuffle::OnDestroyed() {
+    RewardedVideos::AvailabilityChanged.Unsubscribe<&DiceGroupTrayShuffle::HandleRewardAdAvailability>(this);
+    DiceGroupTray::OnDestroyed();
+}
+
+int DiceGroupTrayShuffle::GetCoinCost() const {
+    const std::vector<int32_t> costs = CoinCosts();
+    return costs[static_cast<std::size_t>(
+        std::clamp(m_shuffleCostIndex, 0, static_cast<int>(costs.size()) - 1))];
+}
+
+void DiceGroupTrayShuffle::UpdateCostText() {
+    if (Engine::Text* text = m_shuffleCostUI.Get()) {
+        text->SetText(std::to_string(GetCoinCost()));
+    }
+}
+
+void DiceGroupTrayShuffle::StoreCostIndex() {
+    Core::Utils::SaveDataManager::SetInt(SHUFFLE_COIN_COST_INDEX, Level(), m_shuffleCostIndex);
+}
+
+void DiceGroupTrayShuffle::ResetCostIndex() {
+    m_shuffleCostIndex = 0;
+    UpdateCostText();
+    StoreCostIndex();
+}
+
+void DiceGroupTrayShuffle::Restart() {
+    DiceGroupTray::Restart();
+    ResetCostIndex();
+}
+
+void DiceGroupTrayShuffle::HandleGameOver(bool triggerUI, ScoreBar::GameoverLocation location) {
+    DiceGroupTray::HandleGameOver(triggerUI, location);
+    ResetCostIndex();
+}
+
+void DiceGroupTrayShuffle::OnShufflePressed() {
+    if (m_shuffling) {
+        return;
+    }
+    BoardSounds::Play(AudioClips::ButtonPositive());
+    CheckShuffleLogic();
+}
+
+void DiceGroupTrayShuffle::CheckShuffleLogic() {
+    if (!m_shuffleForCoins) {
+        if (GamePlaySaveManager::GetBool(FIRST_SHUFFLE, true) && m_firstShuffleExplainer) {
+            SetActive(m_firstShuffleExplainer, true);
+            return;
+        }
+        ShowRewardAd();
+        return;
+    }
+    m_coinsCost = GetCoinCost();
+    if (CoinAccount::Balance() < m_coinsCost) {
+        Engine::Ref<DiceGroupTrayShuffle> self = this;
+        if (PopupCoinShop* shop = Core::Utils::PopupBase::ShowPopup<PopupCoinShop>(
+                PopupCoinShop::TEMPLATE_PATH, [self](int button) {
+                    if (DiceGroupTrayShuffle* tray = self.Get()) {
+                        tray->CoinShopCallback(button);
+                    }
+                })) {
+            shop->Init(PopupCoinShop::State::OUT_OF_COINS, COIN_SHOP_SOURCE);
+        }
+        return;
+    }
+    // Nothing is shuffled unless the ledger took the coins.
+    if (!CoinAccount::Record(-m_coinsCost, COIN_DESCRIPTION)) {
+        return;
+    }
+    ShuffleTray();
+    m_shuffleCostIndex = std::min(static_cast<int>(CoinCosts().size()) - 1, m_shuffleCostIndex + 1);
+    UpdateCostText();
+    StoreCostIndex();
+}
+
+void DiceGroupTrayShuffle::FirstShuffleConfirm() {
+    GamePlaySaveManager::SetBool(FIRST_SHUFFLE, false);
+    SetActive(m_firstShuffleExplainer, false);
+    ShowRewardAd();
+}
+
+void DiceGroupTrayShuffle::FirstShuffleCancel() {
+    SetActive(m_firstShuffleExplainer, false);
+}
+
+void DiceGroupTrayShuffle::ShowRewardAd() {
+    Engine::Ref<DiceGroupTrayShuffle> self = this;
+    RewardedVideos::Show(
+        [self](RewardedVideos::VideoResult result) {
+            if (DiceGroupTrayShuffle* tray = self.Get()) {
+                tray->RewardAdCallback(static_cast<int>(result));
+            }
+        },
+        REWARD_AD_SHUFFLE);
+}
+
+void DiceGroupTrayShuffle::RewardAdCallback(int result) {
+    switch (static_cast<RewardedVideos::VideoResult>(result)) {
+    case RewardedVideos::VideoResult::FailedNoInternet:
+        Core::Utils::PopupBase::ShowPopup<PopupNoConnection>(PopupNoConnection::TEMPLATE_PATH);
+        break;
+    case RewardedVideos::VideoResult::Finished:
+        m_coinsCost = 0;
+        ShuffleTray();
+        break;
+    default:
+        // A failed or skipped video shuffles nothing.
+        break;
+    }
+}
+
+void DiceGroupTrayShuffle::CoinShopCallback(int button) {
+    if (button == 1 || button == 2) {
+        CheckShuffleLogic();
+    }
+}
+
+void DiceGroupTrayShuffle::HandleRewardAdAvailability(bool available) {
+    if (Engine::Button* button = m_shuffleButton.Get(); button != nullptr && !m_shuffleForCoins) {
+        button->SetInteractable(available);
+    }
+}
+
+void DiceGroupTrayShuffle::SetButtonsInteractable(bool interactable) {
+    if (Engine::Button* button = m_shuffleButton.Get()) {
+        button->SetInteractable(interactable &&
+                                (m_shuffleForCoins || RewardedVideos::CanShow(REWARD_AD_SHUFFLE)));
+    }
+    if (Engine::Button* pause = m_pauseButton.Get()) {
+        pause->SetInteractable(interactable);
+    }
+    if (UndoButton* undo = m_undoButton.Get()) {
+        if (interactable) {
+            undo->Enable();
+        } else {
+            undo->Disable();
+        }
+    }
+}
+
+void DiceGroupTrayShuffle::ShuffleTray() {
+    BoardSounds::Play(AudioClips::Shuffle());
+    m_shuffling = true;
+    SetButtonsInteractable(false);
+    std::vector<int> slots;
+    for (const DiceGroup* piece : GetDiceGroups()) {
+        slots.push_back(piece->GetTraySlotId());
+    }
+    m_numDice = static_cast<int>(slots.size());
+    const GridCreator* board = GetGridCreator();
+    // Redrawn until a piece fits, a bounded number of times: settings can make a fit impossible.
+    for (int draw = 0; draw < MAX_REDRAWS; ++draw) {
+        ClearTray();
+        for (const int slot : slots) {
+            CreateDiceGroup(slot, std::nullopt);
+        }
+        if (board == nullptr || slots.empty() || !board->IsGameOver(GetDiceGroups())) {
+            break;
+        }
+    }
+    DisableAllGroups(true);
+    // The shuffled pieces are this turn's: an undo of the last turn keeps them when the tray was
+    // nearly empty.
+    const int undoLevel = GetUndoLevel();
+    const auto settings = Settings();
+    const int numUndos = settings ? std::max(settings->numUndos, 0) : 0;
+    const int previous = undoLevel - 1 < 0 ? numUndos : undoLevel - 1;
+    for (DiceGroup* piece : GetDiceGroups()) {
+        const std::string state = piece->GetState().ToJson();
+        const std::string key = GamePlaySaveManager::SubKey(piece->GetTraySlotId(),
+                                                            GamePlaySaveManager::GetLevelNumber(), undoLevel);
+        GamePlaySaveManager::SetString(GamePlaySaveManager::TRAY_STATE, key, state);
+        if (m_numDice <= 2) {
+            const std::string previousKey = GamePlaySaveManager::SubKey(
+                piece->GetTraySlotId(), GamePlaySaveManager::GetLevelNumber(), previous);
+            if (!GamePlaySaveManager::GetString(GamePlaySaveManager::TRAY_STATE, previousKey, "").empty()) {
+                GamePlaySaveManager::SetString(GamePlaySaveManager::TRAY_STATE, previousKey, state);
+            }
+        }
+    }
+    if (IsActiveAndEnabled()) {
+        StartRoutine(FinishShuffle(std::move(slots)));
+    } else {
+        m_shuffling = false;
+        DisableAllGroups(false);
+        SetButtonsInteractable(true);
+        GameplayEvents::SendTrayShuffledEvent(m_shuffleForCoins, m_coinsCost, m_numDice);
+    }
+}
+
+Engine::Routine DiceGroupTrayShuffle::FinishShuffle(std::vector<int> slots) {
+    (void)slots;
+    co_await Engine::WaitSeconds{REEL_SECONDS};
+    m_shuffling = false;
+    DisableAllGroups(false);
+    SetButtonsInteractable(true);
+    GameplayEvents::SendTrayShuffledEvent(m_shuffleForCoins, m_coinsCost, m_numDice);
+}

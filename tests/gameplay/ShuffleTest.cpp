@@ -1,0 +1,183 @@
+#include "core/SaveDataManager.h"
+#include "economy/CoinAccount.h"
+#include "economy/RewardedVideos.h"
+#include "gameplay/DiceGroupTrayShuffle.h"
+#include "gameplay/GamePlaySaveManager.h"
+#include "gameplay/GameplayEvents.h"
+#include "gameplay/GridCreator.h"
+#include "gameplay/GridPiece.h"
+#include "gameplay/LevelManager.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixGameSettingsManager.h"
+#include "tests/gameplay/BoardFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using GameplayTest::BoardFixture;
+
+class Shuffle : public BoardFixture {
+protected:
+    void SetUp() override {
+        BoardFixture::SetUp();
+        m_balanceHook = CoinAccount::GetBalance;
+        m_recordHook = CoinAccount::RecordChange;
+        m_showHook = RewardedVideos::ShowUserRequestedAd;
+        CoinAccount::GetBalance = [this] { return m_balance; };
+        CoinAccount::RecordChange = [this](int amount, const std::string& description) {
+            if (!m_ledgerTakes) {
+                return false;
+            }
+            m_ledger.emplace_back(amount, description);
+            m_balance += amount;
+            return true;
+        };
+        RewardedVideos::ShowUserRequestedAd =
+            [this](std::function<void(RewardedVideos::VideoResult)> onFinish, const std::string& location) {
+                m_videoLocations.push_back(location);
+                onFinish(m_videoResult);
+            };
+        GameplayEvents::TrayShuffled.Subscribe<&Shuffle::OnShuffled>(this);
+    }
+    void TearDown() override {
+        GameplayEvents::TrayShuffled.Unsubscribe<&Shuffle::OnShuffled>(this);
+        CoinAccount::GetBalance = m_balanceHook;
+        CoinAccount::RecordChange = m_recordHook;
+        RewardedVideos::ShowUserRequestedAd = m_showHook;
+        BoardFixture::TearDown();
+    }
+
+    DiceGroupTrayShuffle& ShuffleTray() const { return dynamic_cast<DiceGroupTrayShuffle&>(Tray()); }
+    static DorixServerObjects::DorixGameSettings& Settings() {
+        return *DorixGameSettingsManager::Instance()->GetGameSettings();
+    }
+    // Presses the shuffle and lets its reel run out.
+    void PressShuffle() {
+        ShuffleTray().OnShufflePressed();
+        m_game.RunSeconds(DiceGroupTrayShuffle::REEL_SECONDS + 0.1);
+    }
+
+    int m_balance = 10000;
+    bool m_ledgerTakes = true;
+    std::vector<std::pair<int, std::string>> m_ledger;
+    RewardedVideos::VideoResult m_videoResult = RewardedVideos::VideoResult::Finished;
+    std::vector<std::string> m_videoLocations;
+    // coins, cost, pieces
+    std::vector<std::tuple<bool, int, int>> m_shuffles;
+
+private:
+    void OnShuffled(bool coins, int cost, int dice) { m_shuffles.emplace_back(coins, cost, dice); }
+
+    std::function<int()> m_balanceHook;
+    std::function<bool(int, const std::string&)> m_recordHook;
+    std::function<void(std::function<void(RewardedVideos::VideoResult)>, const std::string&)> m_showHook;
+};
+
+TEST_F(Shuffle, CoinShufflesCostMoreEachTimeUpToTheLastPriceAndARestartOrGameOverStartsAgain) {
+    Settings().shuffleSettings->usesCoins = true;
+    UseLevel(5, 5);
+    BuildBoard();
+    ASSERT_TRUE(ShuffleTray().UsesCoins());
+    for (int i = 0; i < 4; ++i) {
+        PressShuffle();
+    }
+    const std::vector<std::pair<int, std::string>> ledger = {
+        {-100, "Shuffle"}, {-200, "Shuffle"}, {-400, "Shuffle"}, {-400, "Shuffle"}};
+    EXPECT_EQ(m_ledger, ledger);
+    ASSERT_EQ(m_shuffles.size(), 4u);
+    EXPECT_EQ(m_shuffles[1], std::make_tuple(true, 200, 3));
+    EXPECT_EQ(m_shuffles[3], std::make_tuple(true, 400, 3));
+    EXPECT_EQ(Tray().GetDiceGroups().size(), 3u);
+    // The index is kept per level, in the save store.
+    EXPECT_EQ(Core::Utils::SaveDataManager::GetInt("shuffle_coin_cost_index", "0", -1), 2);
+
+    GameplayEvents::SendRestartEvent();
+    EXPECT_EQ(ShuffleTray().GetCoinCost(), 100);
+    EXPECT_EQ(Core::Utils::SaveDataManager::GetInt("shuffle_coin_cost_index", "0", -1), 0);
+    PressShuffle();
+    PressShuffle();
+    GameplayEvents::SendGameOverEvent(true, ScoreBar::GameoverLocation::GAME_OVER);
+    EXPECT_EQ(ShuffleTray().GetCoinCost(), 100);
+
+    // A new screen on the same level starts from the stored index.
+    Core::Utils::SaveDataManager::SetInt("shuffle_coin_cost_index", "0", 1);
+    Engine::Object::DestroyImmediate(m_canvas.Get());
+    BuildBoard();
+    EXPECT_EQ(ShuffleTray().GetCoinCost(), 200);
+}
+
+TEST_F(Shuffle, NoShuffleWithoutTheCoinsOrWhenTheLedgerRefuses) {
+    Settings().shuffleSettings->usesCoins = true;
+    UseLevel(5, 5);
+    BuildBoard();
+    m_balance = 99;
+    PressShuffle();
+    EXPECT_TRUE(m_shuffles.empty());
+    EXPECT_TRUE(m_ledger.empty());
+    EXPECT_EQ(ShuffleTray().GetCoinCost(), 100);
+
+    m_balance = 1000;
+    m_ledgerTakes = false;
+    PressShuffle();
+    EXPECT_TRUE(m_shuffles.empty());
+    EXPECT_EQ(ShuffleTray().GetCoinCost(), 100);
+}
+
+TEST_F(Shuffle, AVideoShuffleHappensOnlyForAFinishedVideoAndCostsNothing) {
+    Settings().shuffleSettings->usesCoins = false;
+    GamePlaySaveManager::SetBool(DiceGroupTrayShuffle::FIRST_SHUFFLE, false);
+    UseLevel(5, 5);
+    BuildBoard();
+    ASSERT_FALSE(ShuffleTray().UsesCoins());
+    for (const auto result : {RewardedVideos::VideoResult::Failed, RewardedVideos::VideoResult::Skipped}) {
+        m_videoResult = result;
+        PressShuffle();
+    }
+    EXPECT_TRUE(m_shuffles.empty());
+    m_videoResult = RewardedVideos::VideoResult::Finished;
+    PressShuffle();
+    ASSERT_EQ(m_shuffles.size(), 1u);
+    EXPECT_EQ(m_shuffles[0], std::make_tuple(false, 0, 3));
+    EXPECT_TRUE(m_ledger.empty());
+    EXPECT_EQ(m_videoLocations, std::vector<std::string>(3, "reward_ad_shuffle"));
+}
+
+TEST_F(Shuffle, ARedrawThatCanNeverFitStopsAndTheStoredTrayIsThePiecesShown) {
+    Settings().shuffleSettings->usesCoins = true;
+    UseLevel(5, 5);
+    // Only three-die pieces, and a board whose free cells are all apart: nothing can ever fit.
+    LevelManager::Instance()->GetCurrentLevel()->shapeProbabilities = std::vector<float>{0, 0, 1};
+    BuildBoard();
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            if ((i + j) % 2 == 0) {
+                Put(i, j, 0);
+            }
+        }
+    }
+    // One piece left in the tray: only its slot is redrawn.
+    std::vector<DiceGroup*> pieces = Tray().GetDiceGroups();
+    ASSERT_EQ(pieces.size(), 3u);
+    const int slot = pieces[1]->GetTraySlotId();
+    Tray().ClearTray();
+    Tray().CreateDiceGroup(slot, std::nullopt);
+    PressShuffle();
+    ASSERT_EQ(m_shuffles.size(), 1u);
+    EXPECT_EQ(std::get<2>(m_shuffles[0]), 1);
+    pieces = Tray().GetDiceGroups();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->GetTraySlotId(), slot);
+    EXPECT_TRUE(Grid().IsGameOver(pieces));
+    EXPECT_EQ(GamePlaySaveManager::GetString("tray_state_",
+                                             GamePlaySaveManager::SubKey(slot, 0, Tray().GetUndoLevel()), ""),
+              pieces[0]->GetState().ToJson());
+}
+
+} // namespace
