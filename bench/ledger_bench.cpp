@@ -1,7 +1,8 @@
-// The ledger of coin changes: 1000 changes recorded, each stored before it is reported. Gains of one
-// kind merge into one mutation (one small key write each); spends are new mutations (the record and
-// the next index in one commit each). No player exists, so nothing is sent and only the recording
-// is measured. Every write is durable (SQLite WAL, synchronous=FULL), so the disk's flush dominates.
+// The ledger of coin changes: 1000 changes recorded, each stored before it is reported. No player
+// exists, so no batch is ever composed and every change is a send decision that ends the merge
+// candidate: each is a new mutation, its record and the next index in one commit. Only the
+// recording is measured. Every write is durable (SQLite WAL, synchronous=FULL), so the disk's flush
+// dominates the wall time; the CPU time is the ledger's own cost.
 
 #include "backend/MutationHistoryManager.h"
 #include "backend/Server.h"
