@@ -6,6 +6,7 @@
 #include "economy/InventoryItemManager.h"
 #include "economy/MarketEvents.h"
 #include "economy/ProductManager.h"
+#include "economy/ThemeManager.h"
 
 namespace {
 
@@ -66,6 +67,9 @@ void DorixSaveManager::ProcessMigrationDataToMarket() {
         if (auto dice = products->GetProductFromProductCode(DorixProducts::DICE_DEFAULT_PRODUCT_CODE);
             dice && !inventory->HasPurchasedProduct(dice.get())) {
             inventory->PurchaseInventoryItemsFromProduct(*dice);
+        }
+        if (ThemeManager* themes = ThemeManager::Instance()) {
+            themes->ConvertBucketDiceToMarketDice();
         }
     }
     Save(true);

@@ -2,11 +2,16 @@
 
 #include "backend/JSON.h"
 #include "backend/JsonValue.h"
+#include "backend/MutationHistoryManager.h"
 #include "core/SaveDataManager.h"
+#include "economy/InventoryItem.h"
+#include "economy/InventoryItemManager.h"
+#include "economy/ProductManager.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include <algorithm>
 #include <charconv>
 
 using Core::Utils::SaveDataManager;
@@ -252,4 +257,135 @@ std::shared_ptr<Theme> ThemeManager::GetThemeFromGridPrefab(std::string_view pat
 
 void ThemeManager::SetExpertMode(bool on) {
     SaveDataManager::SetInt(SELECTED_THEME_KEY, on ? EXPERT_THEME : NORMAL_THEME);
+}
+
+namespace {
+Tarvo::Market::ProductManager* Catalogue() {
+    return Tarvo::Market::ProductManager::IsInitialized() ? Tarvo::Market::ProductManager::Instance()
+                                                          : nullptr;
+}
+Tarvo::Market::InventoryItemManager* Inventory() {
+    return Tarvo::Market::InventoryItemManager::IsInitialized()
+               ? Tarvo::Market::InventoryItemManager::Instance()
+               : nullptr;
+}
+} // namespace
+
+std::shared_ptr<ShopDiceSkin>
+ThemeManager::GetDiceSkinFromProduct(const TarvoObjects::Product* product) const {
+    if (product == nullptr || !product->clientID) {
+        return nullptr;
+    }
+    return GetDiceSkinFromID(*product->clientID);
+}
+
+std::shared_ptr<TarvoObjects::Product> ThemeManager::GetProductFromDiceSkin(const ShopDiceSkin* skin) const {
+    Tarvo::Market::ProductManager* products = Catalogue();
+    if (skin == nullptr || products == nullptr) {
+        return nullptr;
+    }
+    return products->GetProductWithClientID(skin->name);
+}
+
+bool ThemeManager::IsSpecifiedDiceSkinUnlocked(const TarvoObjects::Product* product) const {
+    Tarvo::Market::InventoryItemManager* inventory = Inventory();
+    return product != nullptr && inventory != nullptr && inventory->HasPurchasedProduct(product);
+}
+
+std::shared_ptr<ShopDiceSkin> ThemeManager::GetRateUsDiceSkin() const {
+    for (const auto& skin : m_shopDiceSkins) {
+        if (skin && skin->isRateUs) {
+            return skin;
+        }
+    }
+    return nullptr;
+}
+
+void ThemeManager::UnlockSkin(const std::shared_ptr<ShopDiceSkin>& skin) {
+    if (!m_recentlyUnlocked) {
+        m_recentlyUnlocked = std::make_unique<std::vector<std::shared_ptr<ShopDiceSkin>>>();
+    }
+    m_recentlyUnlocked->push_back(skin);
+}
+
+bool ThemeManager::IsDiceSkinAlreadyAddedToDiceUnlock(const ShopDiceSkin* skin) const {
+    if (!m_recentlyUnlocked) {
+        return false;
+    }
+    return std::any_of(m_recentlyUnlocked->begin(), m_recentlyUnlocked->end(),
+                       [skin](const auto& queued) { return queued.get() == skin; });
+}
+
+std::unique_ptr<std::vector<std::shared_ptr<ShopDiceSkin>>> ThemeManager::GetRecentlyUnlocked() {
+    return std::move(m_recentlyUnlocked);
+}
+
+void ThemeManager::UnlockSpecifiedDiceSkin(const TarvoObjects::Product& product) {
+    if (auto skin = GetDiceSkinFromProduct(&product)) {
+        UnlockSkin(skin);
+    }
+    if (Tarvo::Market::InventoryItemManager* inventory = Inventory()) {
+        inventory->PurchaseInventoryItemsFromProduct(product);
+    }
+}
+
+void ThemeManager::CheckPointsReward(int points) {
+    CheckReward(Reward::POINTS, points);
+}
+
+void ThemeManager::CheckStarReward(int stars) {
+    CheckReward(Reward::STARS, stars);
+}
+
+void ThemeManager::CheckChallengeReward(int levelNumber) {
+    CheckReward(Reward::CHALLENGES, levelNumber);
+}
+
+void ThemeManager::CheckReward(Reward kind, int value) {
+    Tarvo::Market::InventoryItemManager* inventory = Inventory();
+    if (inventory == nullptr) {
+        return;
+    }
+    for (const auto& skin : m_shopDiceSkins) {
+        if (!skin || IsDiceSkinAlreadyAddedToDiceUnlock(skin.get())) {
+            continue;
+        }
+        const auto product = GetProductFromDiceSkin(skin.get());
+        if (!product || !product->extraData) {
+            continue;
+        }
+        const TarvoObjects::Product::ExtraData& extra = *product->extraData;
+        const int threshold = kind == Reward::POINTS  ? extra.costPointCount
+                              : kind == Reward::STARS ? extra.costStarCount
+                                                      : extra.costChallengeCount;
+        if (threshold > 0 && value >= threshold && !inventory->HasPurchasedProduct(product.get())) {
+            inventory->PurchaseInventoryItemsFromProduct(*product);
+            UnlockSkin(skin);
+        }
+    }
+}
+
+void ThemeManager::ConvertBucketDiceToMarketDice() {
+    Tarvo::Market::InventoryItemManager* inventory = Inventory();
+    if (inventory == nullptr) {
+        return;
+    }
+    for (const auto& skin : m_shopDiceSkins) {
+        if (!skin || SaveDataManager::GetInt(SaveKeys::Theme::UNLOCKED_SKIN, skin->defaultTitle, 0) != 1) {
+            continue;
+        }
+        // A skin whose product is not in the catalogue yet waits for a later call.
+        const auto product = GetProductFromDiceSkin(skin.get());
+        if (!product || inventory->HasPurchasedProduct(product.get())) {
+            continue;
+        }
+        inventory->PurchaseInventoryItemsFromProduct(*product);
+        SaveDataManager::SetInt(SaveKeys::Theme::UNLOCKED_SKIN, skin->defaultTitle, 0);
+        if (skin->defaultTitle == FREE_DICE_TITLE) {
+            if (auto expert = inventory->GetInventoryItemWithClientID(EXPERT_MODE_ITEM_CLIENT_ID);
+                expert && expert->code) {
+                Tarvo::MutationHistoryManager::Instance()->DoInventoryTransaction(*expert->code, 1);
+            }
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "core/BucketKeyTable.h"
 #include "core/SingletonBehaviour.h"
+#include "economy/Product.h"
 #include "economy/ShopDiceSkin.h"
 #include "economy/Theme.h"
 #include "gameplay/BubbleColours.h"
@@ -23,6 +24,9 @@ public:
     static constexpr const char* THEMES_PATH = "themes/themes";
     static constexpr int NORMAL_THEME = 0;
     static constexpr int EXPERT_THEME = 1;
+    // The old free skin also carried the expert mode.
+    static constexpr const char* FREE_DICE_TITLE = "ShopScreen.FreeDiceTitle";
+    static constexpr const char* EXPERT_MODE_ITEM_CLIENT_ID = "inventory_expert_mode";
 
     static ThemeManager* Instance() { return SingletonBehaviour::Instance(); }
 
@@ -39,6 +43,27 @@ public:
     void SetCurrentDiceSkin(int index);
     bool HasEquippedDiceSkin(const ShopDiceSkin* skin) const;
     std::shared_ptr<ShopDiceSkin> GetDiceSkinFromID(std::string_view assetName) const;
+    // The skin whose name is the product's client id; null for none.
+    std::shared_ptr<ShopDiceSkin> GetDiceSkinFromProduct(const TarvoObjects::Product* product) const;
+    // The catalogue product whose client id is the skin's name; null for none (also before the catalogue).
+    std::shared_ptr<TarvoObjects::Product> GetProductFromDiceSkin(const ShopDiceSkin* skin) const;
+    bool IsSpecifiedDiceSkinUnlocked(const TarvoObjects::Product* product) const;
+    std::shared_ptr<ShopDiceSkin> GetRateUsDiceSkin() const;
+
+    // Skins unlocked since the last celebration, kept in memory only; a skin can be queued twice.
+    void UnlockSkin(const std::shared_ptr<ShopDiceSkin>& skin);
+    bool IsDiceSkinAlreadyAddedToDiceUnlock(const ShopDiceSkin* skin) const;
+    // The queue, which is emptied; null when nothing was queued.
+    std::unique_ptr<std::vector<std::shared_ptr<ShopDiceSkin>>> GetRecentlyUnlocked();
+    // Queues the product's skin and grants the product.
+    void UnlockSpecifiedDiceSkin(const TarvoObjects::Product& product);
+
+    // Grant and queue the skins whose product's threshold the value reaches.
+    void CheckPointsReward(int points);
+    void CheckStarReward(int stars);
+    void CheckChallengeReward(int levelNumber);
+    // Skins an old save unlocked by a flag of its own become the player's products, once each.
+    void ConvertBucketDiceToMarketDice();
 
     // The theme at the stored index; the normal board when the index names none, null without themes.
     std::shared_ptr<Theme> GetCurrentTheme() const;
@@ -55,9 +80,12 @@ private:
     void LoadSkins();
     void LoadThemes();
     void ConvertLegacySkinIndex();
+    enum class Reward { POINTS, STARS, CHALLENGES };
+    void CheckReward(Reward kind, int value);
 
     std::vector<std::shared_ptr<ShopDiceSkin>> m_shopDiceSkins;
     std::vector<std::shared_ptr<ShopDiceSkin>> m_legacyDiceSkins;
     std::vector<std::shared_ptr<Theme>> m_themes;
     std::map<std::string, std::shared_ptr<ShopDiceSkin>, std::less<>> m_skinDict;
+    std::unique_ptr<std::vector<std::shared_ptr<ShopDiceSkin>>> m_recentlyUnlocked;
 };
