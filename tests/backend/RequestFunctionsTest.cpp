@@ -355,6 +355,23 @@ TEST_F(RequestFunctionsTest, AConsentGivenBeforeThePlayerExistsIsSentAtOnceWitho
                   .value_or(""));
 }
 
+TEST_F(RequestFunctionsTest, AConsentUploadLeftUnansweredIsSentAgainOnTheNextRun) {
+    StartGameClientWithPlayer();
+    LoopbackBackend::Reply dropped;
+    dropped.closeWithoutAnswer = true;
+    m_backend.PushReply(dropped);
+    TarvoServer::GDPRServer(nullptr).UpdatePrivacyPolicyAgreed("pp1", true, 77);
+    ASSERT_TRUE(Pump(
+        [&] { return m_backend.RequestCount() > 0 && m_backend.Requests().back().path == "gdpr/consent"; }));
+    Tarvo::Server::Instance()->WriteOutCache(false);
+
+    Restart();
+    DorixServer::Instance()->BootStrap();
+    auto* uploads = m_backend.FeatureOf<TestSupport::LoopbackConsent>();
+    ASSERT_TRUE(Pump([&] { return uploads->Uploads().size() == 1; }));
+    EXPECT_EQ(uploads->Uploads()[0].consentList.Size(), 1u);
+}
+
 struct CompetitionDelegate : CompetitionsServer::IDelegate {
     std::vector<std::string> calls;
     std::shared_ptr<DorixServerObjects::Competition> competition;
