@@ -6,6 +6,7 @@
 #include "economy/QuestEvents.h"
 #include "economy/QuestSystem.h"
 #include "engine/GameObject.h"
+#include "monetisation/Dispatcher.h"
 #include "settings/GameSettings.h"
 #include "settings/GameSettingsManager.h"
 
@@ -138,5 +139,9 @@ void MissionHandler::SwapMission() {
 }
 
 void MissionHandler::SendSwapMissionAnalytic() {
-    // "mission_swap" {"mission_id": the current quest's id or "no quest", "amount"} joins with analytics.
+    const bool any = m_currentQuest != nullptr;
+    const int amount = any && !m_currentQuest->Rewards().empty() ? m_currentQuest->Rewards()[0].Ammount() : 0;
+    Core::Analytics::Dispatcher::SendEvent(
+        "mission_swap",
+        {{"mission_id", any ? m_currentQuest->GetId() : std::string("no quest")}, {"amount", amount}});
 }

@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Text.h"
+#include "monetisation/Dispatcher.h"
 #include "shell/AudioManager.h"
 #include "shell/UIAnimator.h"
 #include "shell/UIEvents.h"
@@ -180,5 +181,11 @@ void MissionWidget::OnDisabled() {
 }
 
 void MissionWidget::SendMissionCompleteAnalytic() {
-    // "mission_complete" {"mission_id", "name", "amount", "reward_type": "coin"} joins with analytics.
+    const bool any = m_quest != nullptr;
+    const int amount = any && !m_quest->Rewards().empty() ? m_quest->Rewards()[0].Ammount() : 0;
+    Core::Analytics::Dispatcher::SendEvent("mission_complete",
+                                           {{"mission_id", any ? m_quest->GetId() : std::string("no quest")},
+                                            {"name", any ? m_quest->GetName() : std::string("no quest")},
+                                            {"amount", amount},
+                                            {"reward_type", std::string("coin")}});
 }

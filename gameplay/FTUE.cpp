@@ -19,6 +19,7 @@
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/UndoButton.h"
+#include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/AudioManager.h"
@@ -420,7 +421,7 @@ void FTUE::ShowExplainer(const std::string& effectName) {
             if (Engine::GameObject* panel = m_panels[i].Get()) {
                 panel->SetActive(true);
             }
-            // PANELS[i].analyticsEvent joins with analytics.
+            Core::Analytics::Dispatcher::SendEvent(PANELS[i].analyticsEvent);
         }
     }
 }

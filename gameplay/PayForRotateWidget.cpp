@@ -8,7 +8,9 @@
 #include "gameplay/BoardSounds.h"
 #include "gameplay/DiceGroup.h"
 #include "gameplay/DiceGroupTray.h"
+#include "gameplay/GamePlaySaveManager.h"
 #include "gameplay/GameplayEvents.h"
+#include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/AudioClips.h"
@@ -169,8 +171,14 @@ void PayForRotateWidget::UnlockRotate(const std::string& method, bool isTutorial
         tray->RotationActivated();
     }
     if (!isTutorial) {
-        // "rotate_used" {"method", "count", "cost": 0} joins with analytics.
-        (void)method;
+        // Nothing keeps a running count of unlocks (the tray only resets the key), so "count" is the
+        // stored value plus this one.
+        const int count = GamePlaySaveManager::GetInt(
+                              GamePlaySaveManager::NUM_ROTATES_USED,
+                              GamePlaySaveManager::SubKey(GamePlaySaveManager::GetLevelNumber()), 0) +
+                          1;
+        Core::Analytics::Dispatcher::SendEvent("rotate_used",
+                                               {{"method", method}, {"count", count}, {"cost", 0}});
         if (piece != nullptr) {
             piece->Rotate();
         }

@@ -16,6 +16,7 @@
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/PayForRotateWidget.h"
+#include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 
@@ -99,7 +100,8 @@ void RotateTutorial::HandleTriggered(GameplayEvents::Vector2Int gridPos) {
     // Stored at once: leaving half-way never shows the lesson again.
     SaveDataManager::SetBool(COMPLETED_KEY, true);
     GoNextStep();
-    // "rotate_tutorial_played" {"dice_required": DicePlacedBeforeTutorial()} joins with analytics.
+    Core::Analytics::Dispatcher::SendEvent("rotate_tutorial_played", "dice_required",
+                                           DicePlacedBeforeTutorial());
 }
 
 void RotateTutorial::PressecContinue() {

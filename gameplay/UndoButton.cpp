@@ -9,6 +9,7 @@
 #include "gameplay/GameplayEvents.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/LevelManager.h"
+#include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/PopupBase.h"
@@ -242,8 +243,8 @@ void UndoButton::UndoWithCoins() {
 
 void UndoButton::Used(const char* method) {
     ++m_undosUsed;
-    // "undo_used" {"count": m_undosUsed, "cost": m_coinsCost, "method": method} joins with analytics.
-    (void)method;
+    Core::Analytics::Dispatcher::SendEvent(
+        "undo_used", {{"count", m_undosUsed}, {"cost", m_coinsCost}, {"method", std::string(method)}});
 }
 
 void UndoVideoIcon::OnEnabled() {
