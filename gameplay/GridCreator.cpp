@@ -1,6 +1,7 @@
 #include "gameplay/GridCreator.h"
 
 #include "core/SaveDataManager.h"
+#include "economy/RewardedVideos.h"
 #include "economy/ThemeManager.h"
 #include "engine/EndOfFrame.h"
 #include "engine/GameObject.h"
@@ -22,6 +23,7 @@
 #include "gameplay/GridSaveState.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/ScoreBar.h"
+#include "gameplay/UndoButton.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/AudioManager.h"
@@ -491,10 +493,16 @@ Engine::Routine GridCreator::CheckDealAtEndOfFrame() {
 }
 
 bool GridCreator::CanUndo() const {
-    // The rewarded undo video joins with the advertising manager; until then only coins pay.
     const DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance();
     const auto settings = manager != nullptr ? manager->GetGameSettings() : nullptr;
-    return m_undoRing.HasUndo() && settings && settings->undoUsesCoins;
+    if (!m_undoRing.HasUndo() || !settings) {
+        return false;
+    }
+    // A player whose ads are off may undo without a video.
+    if (manager->ShouldBlockUndoAds()) {
+        return true;
+    }
+    return RewardedVideos::CanShow(UndoButton::VIDEO_LOCATION) || settings->undoUsesCoins;
 }
 
 void GridCreator::Undo() {
