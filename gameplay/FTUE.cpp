@@ -186,7 +186,8 @@ void FTUE::HandlePointerPressed() {
             view->SetActive(false);
         }
         LevelManager::SetFTUECompeleted();
-        // "tutorial_played" and the banner's return join with analytics and the advertising manager.
+        // The level manager sends "tutorial_played"; the banner's return joins with the advertising
+        // manager.
         break;
     default:
         break;

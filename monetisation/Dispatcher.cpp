@@ -68,7 +68,7 @@ void Dispatcher::SendEvent(const std::string& eventName, const std::string& para
     }
 }
 
-void Dispatcher::SendEvent(const std::string& eventName, std::initializer_list<Param> moreParams) {
+void Dispatcher::SendEvent(const std::string& eventName, std::span<const Param> moreParams) {
     if (!NameIsUsable(eventName)) {
         return;
     }

@@ -3,6 +3,7 @@
 #include "backend/JsonValue.h"
 
 #include <initializer_list>
+#include <span>
 #include <string>
 
 namespace Core::Analytics {
@@ -23,7 +24,10 @@ public:
     static void SendEvent(const std::string& eventName);
     static void SendEvent(const std::string& eventName, const std::string& paramName, JsonValue paramVal);
     // The pairs in order; a repeated or empty name drops the whole event.
-    static void SendEvent(const std::string& eventName, std::initializer_list<Param> moreParams);
+    static void SendEvent(const std::string& eventName, std::initializer_list<Param> moreParams) {
+        SendEvent(eventName, std::span<const Param>(moreParams.begin(), moreParams.size()));
+    }
+    static void SendEvent(const std::string& eventName, std::span<const Param> moreParams);
     static void SendAdEvent(const std::string& eventName);
     static void SendScreenEvent(const std::string& screenName);
     static void SendButtonEvent(const std::string& buttonName);

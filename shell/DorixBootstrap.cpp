@@ -10,6 +10,7 @@
 #include "economy/BankManager.h"
 #include "economy/DorixProducts.h"
 #include "economy/DorixSubscriptionManager.h"
+#include "economy/EconomyAnalytics.h"
 #include "economy/LivesManager.h"
 #include "economy/ProductManager.h"
 #include "economy/QuestGameEvents.h"
@@ -18,15 +19,20 @@
 #include "engagement/DorixRateAppManager.h"
 #include "engagement/MenuObserver.h"
 #include "engagement/PopupDailyBonus.h"
+#include "engagement/PopupShareMoment.h"
 #include "engagement/RandomAINameManager.h"
 #include "engine/Resources.h"
 #include "gameplay/LevelManager.h"
+#include "monetisation/Dispatcher.h"
 #include "platform/GameAnalyticsSdk.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "settings/DorixServer.h"
 #include "settings/GameSettingsUtils.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/FullScreenLoading.h"
+
+#include <variant>
+#include <vector>
 
 void DorixBootstrap::Init() {
     Core::Bootstrap::Init();
@@ -63,6 +69,25 @@ void DorixBootstrap::InitRandomAIName() {
 
 void DorixBootstrap::InitMenuObserver() {
     MenuObserver::Instance()->Touch();
+}
+
+void DorixBootstrap::AssignEventsToAnalyticsHandler() {
+    EconomyAnalytics::Send = [](const std::string& event, const EconomyAnalytics::Params& params) {
+        std::vector<Core::Analytics::Dispatcher::Param> list;
+        list.reserve(params.size());
+        for (const auto& [name, value] : params) {
+            list.emplace_back(name, std::visit([](const auto& v) { return JsonValue(v); }, value));
+        }
+        Core::Analytics::Dispatcher::SendEvent(event, list);
+    };
+    Dorix::PopupShareMoment::SetAnalyticsHook([](const std::string& event, const JsonTable& parameters) {
+        std::vector<Core::Analytics::Dispatcher::Param> list;
+        list.reserve(parameters.Size());
+        for (const auto& [name, value] : parameters) {
+            list.emplace_back(name, value);
+        }
+        Core::Analytics::Dispatcher::SendEvent(event, list);
+    });
 }
 
 void DorixBootstrap::InitDebugger() {

@@ -23,6 +23,8 @@ protected:
     void InitServer() override;
     void InitMappingsShouldNowBeSet() override;
     void InitThemeManager() override {}
+    // The features that report through hooks of their own get the dispatcher.
+    void AssignEventsToAnalyticsHandler() override;
     void InitSubscriptionManager() override;
     void OnStarted() override;
     void OnDestroyed() override;
