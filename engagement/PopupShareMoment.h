@@ -35,6 +35,7 @@ public:
     // Until the analytics dispatcher exists, events go through this hook (none: dropped).
     using AnalyticsHook = std::function<void(const std::string& event, const JsonTable& parameters)>;
     static void SetAnalyticsHook(AnalyticsHook hook);
+    static bool HasAnalyticsHook() { return static_cast<bool>(s_analytics); }
 
     static PopupShareMoment* ShowPopup(std::shared_ptr<Engine::Sprite> gridImage, int score,
                                        Engine::GameObject* parent, const std::string& model = TEMPLATE_PATH);

@@ -7,7 +7,6 @@
 #include "core/BucketKeyTable.h"
 #include "core/Date.h"
 #include "core/SaveDataManager.h"
-#include "core/SingletonRegistry.h"
 #include "engine/Log.h"
 #include "monetisation/AppsFlyerConversionDataListener.h"
 #include "monetisation/UseStatsManager.h"
@@ -20,13 +19,11 @@ namespace {
 
 using Save = Utils::SaveDataManager;
 
+// Set by the consent manager (or a test) and kept across restarts of the world, like the other
+// platform answers.
 AppsFlyerProvider::ConsentView& Consent() {
-    static auto* view = [] {
-        auto* v = new AppsFlyerProvider::ConsentView();
-        Utils::SingletonRegistry::Register([v] { *v = {}; });
-        return v;
-    }();
-    return *view;
+    static AppsFlyerProvider::ConsentView view;
+    return view;
 }
 
 bool Ask(const std::function<bool()>& question, bool otherwise) {

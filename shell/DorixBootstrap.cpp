@@ -72,14 +72,20 @@ void DorixBootstrap::InitMenuObserver() {
 }
 
 void DorixBootstrap::AssignEventsToAnalyticsHandler() {
-    EconomyAnalytics::Send = [](const std::string& event, const EconomyAnalytics::Params& params) {
-        std::vector<Core::Analytics::Dispatcher::Param> list;
-        list.reserve(params.size());
-        for (const auto& [name, value] : params) {
-            list.emplace_back(name, std::visit([](const auto& v) { return JsonValue(v); }, value));
-        }
-        Core::Analytics::Dispatcher::SendEvent(event, list);
-    };
+    // A hook set already (a test listening) is left as it is.
+    if (!EconomyAnalytics::Send) {
+        EconomyAnalytics::Send = [](const std::string& event, const EconomyAnalytics::Params& params) {
+            std::vector<Core::Analytics::Dispatcher::Param> list;
+            list.reserve(params.size());
+            for (const auto& [name, value] : params) {
+                list.emplace_back(name, std::visit([](const auto& v) { return JsonValue(v); }, value));
+            }
+            Core::Analytics::Dispatcher::SendEvent(event, list);
+        };
+    }
+    if (Dorix::PopupShareMoment::HasAnalyticsHook()) {
+        return;
+    }
     Dorix::PopupShareMoment::SetAnalyticsHook([](const std::string& event, const JsonTable& parameters) {
         std::vector<Core::Analytics::Dispatcher::Param> list;
         list.reserve(parameters.Size());
