@@ -115,6 +115,15 @@ void AnalyticLocalStorage::Init() {
     }
     Tarvo::Utils::TarvoEvents::GameSettingsUpdated.Subscribe(
         Tarvo::Utils::TarvoEvents::BasicEvent::FromFunction(this, [this] { GotUserID(); }));
+    // Pages left by a run that stopped early go as soon as a player id exists (at start, or when
+    // the player is created), not only at a settings update, which a fresh cached copy never brings.
+    bool anyPage = false;
+    for (int32_t n = 0; n < m_numPages && !anyPage; ++n) {
+        anyPage = std::filesystem::exists(PagePath(n), error);
+    }
+    if (anyPage) {
+        GotUserID();
+    }
 }
 
 void AnalyticLocalStorage::SaveEvents(const std::vector<JsonValue>& events) {
