@@ -4,7 +4,6 @@
 #include "core/BucketKeyTable.h"
 #include "core/Date.h"
 #include "core/SaveDataManager.h"
-#include "settings/SettingsHooks.h"
 
 #include <ctime>
 
@@ -49,7 +48,6 @@ void UseStatsManager::Init() {
     }
     AddOne(Keys::STATS_BOOT_COUNT);
     AddOne(Keys::STATS_BOOT_COUNT_THIS_VERSION);
-    Tarvo::SettingsHooks::Current().numberOfBoots = [] { return GetNumberOfBoots(); };
     // The launch's "not paused" report comes before the main scene exists, so the manager opens the
     // first session itself; otherwise the live total would count from the previous run's start.
     StartSession();
