@@ -23,6 +23,10 @@
 
 #include <charconv>
 
+#if DORIX_DEBUG_MENU
+#include "shell/debug/DebugMenuTemplates.h"
+#endif
+
 namespace App {
 namespace {
 
@@ -39,6 +43,9 @@ void RegisterScenes() {
         canvas->AddComponent<Engine::Canvas>();
         auto* boot = Engine::GameObject::Create("Bootstrap")->AddComponent<DorixBootstrap>();
         boot->m_canvas = canvas;
+#if DORIX_DEBUG_MENU
+        Engine::GameObject::Create(DebugMenuKey::OBJECT_NAME)->AddComponent<DebugMenuKey>();
+#endif
     });
 }
 
@@ -114,6 +121,9 @@ void SetUpGame(const GameOptions& options) {
     GameplayTemplates::Register();
     EconomyTemplates::Register();
     ChallengeScreenTemplate::Register();
+#if DORIX_DEBUG_MENU
+    DebugMenuTemplates::Register();
+#endif
 }
 
 void TearDownGame() {

@@ -1,0 +1,28 @@
+#include "shell/debug/DebugMenuDebugPage.h"
+
+namespace {
+constexpr Engine::ColorF WHITE = Engine::ColorF::FromRgba(0xFFFFFFFF);
+constexpr Engine::ColorF BLACK = Engine::ColorF::FromRgba(0x000000FF);
+constexpr Engine::ColorF BLUE = Engine::ColorF::FromRgba(0x0000FFFF);
+} // namespace
+
+void DebugMenuDebugPage::AddFunctionButtonsToList() {
+    Engine::Ref<DebugMenuDebugPage> self(this);
+    // Made at once rather than listed, so the page keeps the row to relabel it.
+    m_buttonVisibleButton = CreateButton({"Button is visible",
+                                          [self] {
+                                              if (DebugMenuDebugPage* page = self.Get()) {
+                                                  page->FlipButtonVisible();
+                                              }
+                                          },
+                                          WHITE, BLACK});
+    // No ad mediation SDK runs here, so its debugger screen has nothing to open.
+    m_debugButtons.push_back({"MAX Mediation Debugger", [] {}, BLUE, WHITE});
+}
+
+void DebugMenuDebugPage::FlipButtonVisible() {
+    m_buttonVisible = !m_buttonVisible;
+    if (OvantisDebugButton* row = m_buttonVisibleButton.Get()) {
+        row->SetButtonText(m_buttonVisible ? "Button visible" : "Button invisible");
+    }
+}
