@@ -2,6 +2,9 @@
 
 #include "backend/TarvoEvents.h"
 #include "core/SaveDataManager.h"
+#include "economy/InventoryItemManager.h"
+#include "economy/InventoryItemThemeManager.h"
+#include "economy/ItemRarity.h"
 #include "economy/XPSystemEvents.h"
 #include "engine/Random.h"
 #include "settings/GameSettingsManager.h"
@@ -24,8 +27,45 @@ bool HasLevels(const XPManager::Settings* settings) {
     return settings != nullptr && settings->xpLevelSettings && !settings->xpLevelSettings->empty();
 }
 
+bool Contains(const std::optional<std::vector<std::string>>& list, const std::optional<std::string>& id) {
+    return list && id && std::find(list->begin(), list->end(), *id) != list->end();
+}
+
+// The catalogue's items of the category, without the groups the settings leave out of the rewards.
+std::vector<XPManager::RewardItem> CatalogueItemsOf(const std::string& category) {
+    std::vector<XPManager::RewardItem> items;
+    Tarvo::Market::InventoryItemManager* inventory = Tarvo::Market::InventoryItemManager::IsInitialized()
+                                                         ? Tarvo::Market::InventoryItemManager::Instance()
+                                                         : nullptr;
+    if (inventory == nullptr) {
+        return items;
+    }
+    const auto settings = CurrentSettings();
+    InventoryItemThemeManager* themes = InventoryItemThemeManager::Instance();
+    for (const auto& item : inventory->GetInventoryItemsByCategory(category)) {
+        if (!item || (settings && Contains(settings->groupIDsToExcludeFromRewardSequence, item->groupId))) {
+            continue;
+        }
+        XPManager::RewardItem reward;
+        reward.clientID = item->clientID.value_or(std::string());
+        const InventoryItemAccessor* accessor =
+            themes != nullptr ? themes->GetItemInformation(reward.clientID) : nullptr;
+        reward.hasClientData = accessor != nullptr;
+        reward.isDefault = accessor != nullptr && accessor->isDefault;
+        reward.unlocked =
+            accessor != nullptr && (accessor->isDefault || inventory->GetPlayerOwnsInventoryItem(item.get()));
+        if (item->itemRarityID) {
+            if (auto rarity = inventory->GetInventoryItemRarietyWithID(*item->itemRarityID)) {
+                reward.rarityWeight = rarity->weight;
+            }
+        }
+        items.push_back(std::move(reward));
+    }
+    return items;
+}
+
 std::vector<XPManager::RewardItem> ItemsOf(const std::string& category) {
-    return XPManager::RewardItems ? XPManager::RewardItems(category) : std::vector<XPManager::RewardItem>{};
+    return XPManager::RewardItems ? XPManager::RewardItems(category) : CatalogueItemsOf(category);
 }
 } // namespace
 

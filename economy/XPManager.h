@@ -33,8 +33,8 @@ public:
         // None: the item has no rarity.
         std::optional<float> rarityWeight;
     };
-    // The reward items of a cosmetic category, in catalogue order, without the excluded groups; the
-    // inventory catalogue fills it in. Until then there are none.
+    // Replaces the reward items of a cosmetic category (tests); null: the inventory catalogue's items
+    // of the category in catalogue order, without the groups the settings exclude.
     static inline std::function<std::vector<RewardItem>(const std::string& category)> RewardItems;
 
     static XPManager* Instance() { return SingletonBehaviour::Instance(); }
