@@ -1,6 +1,7 @@
 #include "gameplay/GameplayScreen.h"
 
 #include "core/SaveDataManager.h"
+#include "engagement/SeasonCompetition.h"
 #include "engine/GameObject.h"
 #include "engine/anim/Animator.h"
 #include "engine/storage/KeyValueStore.h"
@@ -503,6 +504,9 @@ void GameplayScreen::HandleGameOver(bool triggerUI, ScoreBar::GameoverLocation l
     SetActive(m_outOfMovesUI, false);
     if (ScoreBar* scoreBar = m_scoreBar.Get()) {
         scoreBar->HandleGameOver(triggerUI, location);
+        if (triggerUI) {
+            SeasonCompetition::SendGameOverScore(scoreBar->GetDorix());
+        }
     }
 }
 
