@@ -61,17 +61,23 @@ void Bootstrap::OnCreated() {
 
 void Bootstrap::GenerateInitList() {
     m_initList.clear();
-    // The base list, in its order. An action joins the list once its manager exists.
+    // The base list, in its order.
     m_initList.push_back(StaticAction<&Localisation::TextManager::Initialize>());
     m_initList.push_back(Action<&Bootstrap::InitGameSettings>(this));
     m_initList.push_back(Action<&Bootstrap::InitPlayerHandler>(this));
     m_initList.push_back(Action<&Bootstrap::InitSaveDataManager>(this));
+    m_initList.push_back(Action<&Bootstrap::InitIDFAManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitThemeManager>(this));
+    m_initList.push_back(Action<&Bootstrap::InitMenuObserver>(this));
+    m_initList.push_back(Action<&Bootstrap::InitRateAppManager>(this));
+    m_initList.push_back(Action<&Bootstrap::InitCrossPromotionManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitHapticFeedback>(this));
     m_initList.push_back(StaticAction<&Audio::AudioManager::Instantiate>());
     m_initList.push_back(Action<&Bootstrap::InitAppDelegateMerrow>(this));
+    m_initList.push_back(Action<&Bootstrap::InitCrossPromotionInterstitialsAndBanners>(this));
     m_initList.push_back(Action<&Bootstrap::InitAnalytics>(this));
     m_initList.push_back(Action<&Bootstrap::InitNotifications>(this));
+    m_initList.push_back(Action<&Bootstrap::InitAdsManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitAdsCanShowInterstitial>(this));
     m_initList.push_back(Action<&Bootstrap::InitProductManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitBankManager>(this));
@@ -79,12 +85,62 @@ void Bootstrap::GenerateInitList() {
     m_initList.push_back(Action<&Bootstrap::InitScreenManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitInventoryItemManager>(this));
     m_initList.push_back(Action<&Bootstrap::InitUseStats>(this));
+    m_initList.push_back(Action<&Bootstrap::InitGDPR>(this));
     m_initList.push_back(Action<&Bootstrap::InitAppsFlyer>(this));
     m_initList.push_back(Action<&Bootstrap::InitTenjin>(this));
     m_initList.push_back(Action<&Bootstrap::SendBootUAEvents>(this));
     m_initList.push_back(Action<&Bootstrap::InitClientAB>(this));
     m_initList.push_back(Action<&Bootstrap::InitSubscriptionManager>(this));
+    m_initList.push_back(Action<&Bootstrap::InitRandomAIName>(this));
     m_initList.push_back(Action<&Bootstrap::TryShowBootSubscriptionPopUp>(this));
+}
+
+std::vector<Bootstrap::NamedAction> Bootstrap::NamedInitActions() {
+    return {
+        {"Core.Localisation.TextManager.Initialize", StaticAction<&Localisation::TextManager::Initialize>()},
+        {"InitGameSettings", Action<&Bootstrap::InitGameSettings>(this)},
+        {"InitPlayerHandler", Action<&Bootstrap::InitPlayerHandler>(this)},
+        {"InitSaveDataManager", Action<&Bootstrap::InitSaveDataManager>(this)},
+        {"InitIDFAManager", Action<&Bootstrap::InitIDFAManager>(this)},
+        {"InitThemeManager", Action<&Bootstrap::InitThemeManager>(this)},
+        {"InitMenuObserver", Action<&Bootstrap::InitMenuObserver>(this)},
+        {"InitRateAppManager", Action<&Bootstrap::InitRateAppManager>(this)},
+        {"InitCrossPromotionManager", Action<&Bootstrap::InitCrossPromotionManager>(this)},
+        {"InitHapticFeedback", Action<&Bootstrap::InitHapticFeedback>(this)},
+        {"Core.Audio.AudioManager.Instantiate", StaticAction<&Audio::AudioManager::Instantiate>()},
+        {"InitAppDelegateMerrow", Action<&Bootstrap::InitAppDelegateMerrow>(this)},
+        {"InitCrossPromotionInterstitialsAndBanners",
+         Action<&Bootstrap::InitCrossPromotionInterstitialsAndBanners>(this)},
+        {"InitAnalytics", Action<&Bootstrap::InitAnalytics>(this)},
+        {"InitNotifications", Action<&Bootstrap::InitNotifications>(this)},
+        {"InitAdsManager", Action<&Bootstrap::InitAdsManager>(this)},
+        {"InitAdsCanShowInterstitial", Action<&Bootstrap::InitAdsCanShowInterstitial>(this)},
+        {"InitProductManager", Action<&Bootstrap::InitProductManager>(this)},
+        {"InitBankManager", Action<&Bootstrap::InitBankManager>(this)},
+        {"InitDeviceSettingsManager", Action<&Bootstrap::InitDeviceSettingsManager>(this)},
+        {"InitScreenManager", Action<&Bootstrap::InitScreenManager>(this)},
+        {"InitInventoryItemManager", Action<&Bootstrap::InitInventoryItemManager>(this)},
+        {"InitUseStats", Action<&Bootstrap::InitUseStats>(this)},
+        {"InitGDPR", Action<&Bootstrap::InitGDPR>(this)},
+        {"InitAppsFlyer", Action<&Bootstrap::InitAppsFlyer>(this)},
+        {"InitTenjin", Action<&Bootstrap::InitTenjin>(this)},
+        {"SendBootUAEvents", Action<&Bootstrap::SendBootUAEvents>(this)},
+        {"InitClientAB", Action<&Bootstrap::InitClientAB>(this)},
+        {"InitSubscriptionManager", Action<&Bootstrap::InitSubscriptionManager>(this)},
+        {"InitRandomAIName", Action<&Bootstrap::InitRandomAIName>(this)},
+        {"TryShowBootSubscriptionPopUp", Action<&Bootstrap::TryShowBootSubscriptionPopUp>(this)},
+    };
+}
+
+std::vector<std::string> Bootstrap::InitListNames() {
+    const std::vector<NamedAction> named = NamedInitActions();
+    std::vector<std::string> names;
+    for (const InitAction& action : m_initList) {
+        const auto it = std::find_if(named.begin(), named.end(),
+                                     [&](const NamedAction& entry) { return entry.action == action; });
+        names.emplace_back(it != named.end() ? it->name : "?");
+    }
+    return names;
 }
 
 void Bootstrap::RunInitList() {

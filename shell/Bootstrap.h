@@ -30,6 +30,8 @@ public:
     std::string m_abTestTemplate;
 
     const std::vector<InitAction>& InitList() const { return m_initList; }
+    // The list's actions by name, in order; "?" for an action no class names.
+    std::vector<std::string> InitListNames();
     int64_t SessionLaunchedTime() const { return m_sessionLaunchedTime; }
     bool IsSelectingABTests() const { return false; }
 
@@ -61,6 +63,13 @@ protected:
         return InitAction::FromFunction(&owner, [] { Function(); });
     }
 
+    struct NamedAction {
+        const char* name;
+        InitAction action;
+    };
+    // Every action the list may hold, with its name; a subclass adds its own.
+    virtual std::vector<NamedAction> NamedInitActions();
+
     virtual void AmmendInitList() {}
     virtual void InitDebugger();
     virtual void InitUnversionedClass() {}
@@ -85,6 +94,17 @@ protected:
     virtual void InitAdsCanShowInterstitial();
     // Reminders only fire while the game is away; every start clears them.
     virtual void InitNotifications();
+    // Steps whose managers this system does not have (the tracking-permission reader, the
+    // cross-promotion list, the advertising manager, the consent manager) do nothing here; they keep
+    // their places so the list runs in its order.
+    virtual void InitIDFAManager() {}
+    virtual void InitMenuObserver() {}
+    virtual void InitRateAppManager() {}
+    virtual void InitCrossPromotionManager() {}
+    virtual void InitCrossPromotionInterstitialsAndBanners() {}
+    virtual void InitAdsManager() {}
+    virtual void InitGDPR() {}
+    virtual void InitRandomAIName() {}
     virtual void InitProductManager();
     virtual void InitBankManager();
     virtual void InitInventoryItemManager();

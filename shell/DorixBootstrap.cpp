@@ -7,6 +7,7 @@
 #include "core/Debugger.h"
 #include "core/DorixSaveManager.h"
 #include "core/DorixSystems.h"
+#include "core/SlowDeviceCheck.h"
 #include "economy/BankManager.h"
 #include "economy/DorixProducts.h"
 #include "economy/DorixSubscriptionManager.h"
@@ -41,6 +42,8 @@ void DorixBootstrap::Init() {
 
 void DorixBootstrap::AmmendInitList() {
     m_initList.push_back(Action<&DorixBootstrap::InitGameSettingsUtils>(this));
+    InsertBefore(Action<&DorixBootstrap::InitAdsCanShowInterstitial>(this),
+                 Action<&DorixBootstrap::InitNoAdsWithPurchaseManager>(this));
     InsertBefore(Action<&DorixBootstrap::InitScreenManager>(this),
                  Action<&DorixBootstrap::InitMutationHistoryManager>(this));
     InsertBefore(Action<&DorixBootstrap::InitInventoryItemManager>(this),
@@ -49,13 +52,22 @@ void DorixBootstrap::AmmendInitList() {
     // manager is created by the save-store step instead.
     InsertBefore(Action<&DorixBootstrap::InitMappingsShouldNowBeSet>(this),
                  Action<&DorixBootstrap::InitDorixThemeManager>(this));
-    InsertBefore(Action<&DorixBootstrap::InitScreenManager>(this),
-                 Action<&DorixBootstrap::InitRandomAIName>(this));
-    // After the boot's analytics, as the menu observer counts this run since the last update.
-    InsertBefore(Action<&DorixBootstrap::InitClientAB>(this),
-                 Action<&DorixBootstrap::InitMenuObserver>(this));
-    InsertBefore(Action<&DorixBootstrap::InitClientAB>(this),
-                 Action<&DorixBootstrap::InitRateAppManager>(this));
+}
+
+std::vector<Core::Bootstrap::NamedAction> DorixBootstrap::NamedInitActions() {
+    std::vector<NamedAction> named = Bootstrap::NamedInitActions();
+    named.push_back(
+        {"InitNoAdsWithPurchaseManager", Action<&DorixBootstrap::InitNoAdsWithPurchaseManager>(this)});
+    named.push_back(
+        {"InitMutationHistoryManager", Action<&DorixBootstrap::InitMutationHistoryManager>(this)});
+    named.push_back({"InitBankManager (game)", Action<&DorixBootstrap::InitDorixBankManager>(this)});
+    named.push_back({"InitDorixThemeManager", Action<&DorixBootstrap::InitDorixThemeManager>(this)});
+    named.push_back({"InitGameSettingsUtils", Action<&DorixBootstrap::InitGameSettingsUtils>(this)});
+    return named;
+}
+
+void DorixBootstrap::InitAdsManager() {
+    Core::Utils::SlowDeviceCheck::Disable();
 }
 
 void DorixBootstrap::InitRateAppManager() {

@@ -30,12 +30,18 @@ protected:
     void OnDestroyed() override;
     void OnAppQuit() override;
 
+    std::vector<NamedAction> NamedInitActions() override;
+    // The probe of slow devices is switched off; no advertising manager exists to enable banners.
+    void InitAdsManager() override;
+    // No no-ads manager exists yet to load its stored free time.
+    void InitNoAdsWithPurchaseManager() {}
+
     void InitDorixThemeManager();
     // The settings rules singleton; it schedules the local reminders on every pause.
     void InitGameSettingsUtils();
-    void InitRandomAIName();
-    void InitMenuObserver();
-    void InitRateAppManager();
+    void InitRandomAIName() override;
+    void InitMenuObserver() override;
+    void InitRateAppManager() override;
     void InitMutationHistoryManager();
     void InitProductManager() override;
     // The game's own step: touches the bank manager again (it exists already).
