@@ -5,6 +5,7 @@
 #include "engagement/NotificationWidget.h"
 #include "engagement/PopUpSettings.h"
 #include "engagement/PopupDailyBonus.h"
+#include "engagement/PopupStatsSeasonCompetition.h"
 #include "engagement/PopupWhatsNewShuffle.h"
 #include "engagement/PopupWhatsNewValentine.h"
 #include "engagement/RatingWidget.h"
@@ -69,6 +70,38 @@ Engine::GameObject* BuildWhatsNew(const char* name, const char* title, const cha
     RectTransform::Of(frame.body->GetGameObject())->SetAnchoredPosition({0.0f, -60.0f});
     Pill ok = CardButton(frame, "OkButton", Row::ALONE, PRIMARY, "WhatsNew.Ok");
     OnClick(ok.button, popup, &Popup::OnOKPressed);
+    return frame.root;
+}
+
+Engine::GameObject* BuildSeasonStats() {
+    Card frame =
+        PopupCard("PopupStatsSeasonCompetition", 1100.0f, "PopupStatsChristmas.Title", Caption::Plain(""));
+    auto* popup = frame.root->AddComponent<PopupStatsSeasonCompetition>();
+    popup->m_standingText = frame.body;
+    RectTransform::Of(frame.body->GetGameObject())->SetAnchoredPosition({0.0f, 250.0f});
+    Label(Rect("LeftName", frame.card, {{320.0f, 60.0f}, {-180.0f, 120.0f}}), "PopupStatsChristmas.TeamLeft",
+          {44, SOFT_INK, Engine::FontFace::Bold});
+    Label(Rect("RightName", frame.card, {{320.0f, 60.0f}, {180.0f, 120.0f}}), "PopupStatsChristmas.TeamRight",
+          {44, SOFT_INK, Engine::FontFace::Bold});
+    Paint(Rect("LeftBox", frame.card, {{300.0f, 140.0f}, {-180.0f, 10.0f}}), NEUTRAL, 28.0f);
+    Paint(Rect("RightBox", frame.card, {{300.0f, 140.0f}, {180.0f, 10.0f}}), NEUTRAL, 28.0f);
+    popup->m_leftScoreText =
+        Label(Rect("LeftScore", frame.card, {{300.0f, 120.0f}, {-180.0f, 10.0f}}), Caption::Plain(""), TITLE);
+    popup->m_rightScoreText =
+        Label(Rect("RightScore", frame.card, {{300.0f, 120.0f}, {180.0f, 10.0f}}), Caption::Plain(""), TITLE);
+    popup->m_personalText =
+        Label(Rect("PersonalGoal", frame.card, {{700.0f, 80.0f}, {0.0f, -140.0f}}), Caption::Plain(""), BODY);
+    popup->m_spinnerObject = Label(Rect("Spinner", frame.card, {{700.0f, 80.0f}, {0.0f, -140.0f}}),
+                                   "PopupStatsChristmas.Loading", BODY)
+                                 ->GetGameObject();
+    Pill claim = CardButton(frame, "ClaimButton", Row::ALONE, CONFIRM, "PopupStatsChristmas.Claim");
+    OnClick(claim.button, popup, &PopupStatsSeasonCompetition::OnClaimPressed);
+    popup->m_claimButton = claim.Object();
+    // Only a winner's results show it.
+    claim.Object()->SetActive(false);
+    Pill close = CardButton(frame, "CloseButton", Row::ALONE, PRIMARY, "PopupStatsChristmas.Close");
+    OnClick(close.button, popup, &PopupStatsSeasonCompetition::OnClosePressed);
+    popup->m_closeButton = close.Object();
     return frame.root;
 }
 
@@ -213,6 +246,7 @@ void EngagementTemplates::Register() {
         return BuildWhatsNew<PopupWhatsNewValentine>("PopupWhatsNewValentine", "WhatsNew.ValentineTitle",
                                                      "WhatsNew.ValentineBody", 5, 5);
     });
+    Engine::Resources::RegisterTemplate(PopupStatsSeasonCompetition::TEMPLATE_PATH, BuildSeasonStats);
     Engine::Resources::RegisterTemplate(PopupWhatsNewShuffle::TEMPLATE_PATH, [] {
         return BuildWhatsNew<PopupWhatsNewShuffle>("PopupWhatsNewShuffle", "WhatsNew.ShuffleTitle",
                                                    "WhatsNew.ShuffleBody", 3, 6);

@@ -4,6 +4,8 @@
 #include "backend/ServerEndpoints.h"
 #include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
+#include "engagement/PopupStatsSeasonCompetition.h"
+#include "engine/GameObject.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/loopback/LoopbackBackend.h"
@@ -160,6 +162,45 @@ TEST_F(SeasonCompetitionBackendTest, AGameOverScoresForTheTeamButNotForAPlayerWh
     ASSERT_TRUE(Pump([this] { return m_competitions->TeamScore("c1", "elf") == 24; }));
     EXPECT_EQ(m_competitions->TeamScore("c1", "snow"), 10);
     EXPECT_EQ(m_competitions->TeamScore("c1", "none"), 0);
+}
+
+TEST_F(SeasonCompetitionBackendTest, TheResultsOfferTheClaimOnlyToAWinnerAndATieHasNone) {
+    const auto finished = [](int snow, int elf) {
+        return JsonTable{{"client_id", Season::CURRENT_COMPETITION_CLIENT_ID},
+                         {"start", 1},
+                         {"ms_remaining", 0},
+                         {"teams", JsonList{JsonValue(JsonTable{{"team_id", "snow"}, {"score", snow}}),
+                                            JsonValue(JsonTable{{"team_id", "elf"}, {"score", elf}})}}};
+    };
+    m_competitions->PutCompetition("won", finished(10, 30));
+    m_competitions->PutCompetition("tie", finished(30, 30));
+    BootOnline();
+    SaveDataManager::SetString(SaveKeys::Competition::XMAS_TEAM_ID, "elf");
+    struct Case {
+        const char* id;
+        bool claim;
+    };
+    for (const Case c : {Case{"won", true}, Case{"tie", false}}) {
+        SCOPED_TRACE(c.id);
+        SaveDataManager::SetString(SaveKeys::Competition::XMAS_COMPETITION_ID, c.id);
+        SaveDataManager::SetBool(SaveKeys::Competition::XMAS_COMPETITION_ACTIVE, true);
+        std::vector<int> answers;
+        auto* popup = Core::Utils::PopupBase::ShowPopup<PopupStatsSeasonCompetition>(
+            PopupStatsSeasonCompetition::TEMPLATE_PATH, [&](int answer) { answers.push_back(answer); });
+        ASSERT_NE(popup, nullptr);
+        popup->Init(PopupStatsSeasonCompetition::State::STATS);
+        ASSERT_TRUE(Pump([popup] { return popup->GetCompetition() != nullptr; }));
+        EXPECT_EQ(popup->GetState(), PopupStatsSeasonCompetition::State::RESULTS);
+        EXPECT_EQ(popup->m_claimButton->IsActiveSelf(), c.claim);
+        EXPECT_EQ(popup->m_closeButton->IsActiveSelf(), !c.claim);
+        EXPECT_FALSE(SaveDataManager::GetBool(SaveKeys::Competition::XMAS_COMPETITION_ACTIVE, true));
+        popup->OnClaimPressed();
+        popup->OnClaimPressed();
+        popup->OnClosePressed();
+        m_game.RunSeconds(1.0);
+        EXPECT_EQ(answers, c.claim ? std::vector<int>{PopupStatsSeasonCompetition::RESULTS_CLAIM_REWARD}
+                                   : std::vector<int>{PopupStatsSeasonCompetition::RESULTS_NO_CLAIM});
+    }
 }
 
 } // namespace
