@@ -41,6 +41,44 @@ void Users::UpdateOptions::UpdateArgs(JsonTable& args) const {
     }
 }
 
+Users::FBAuthOptions::FBAuthOptions(std::string authPlayer, std::string facebookID,
+                                    std::optional<std::string> businessToken, std::string authToken,
+                                    std::string installID, std::string locale, std::string gameID,
+                                    std::string gameEditionID, std::string gameEditionVersion)
+    : m_authPlayer(std::move(authPlayer)), m_facebookID(std::move(facebookID)),
+      m_businessToken(std::move(businessToken)), m_authToken(std::move(authToken)),
+      m_installID(std::move(installID)), m_locale(std::move(locale)), m_gameID(std::move(gameID)),
+      m_gameEditionID(std::move(gameEditionID)), m_gameEditionVersion(std::move(gameEditionVersion)) {}
+
+JsonTable Users::FBAuthOptions::GeneratePayload() const {
+    auto orNull = [](const std::string& value) { return value.empty() ? JsonValue() : JsonValue(value); };
+    return JsonTable{{"auth_player_id", orNull(m_authPlayer)},
+                     {"facebook_id", orNull(m_facebookID)},
+                     {"facebook_business_token", m_businessToken ? orNull(*m_businessToken) : JsonValue()},
+                     {"facebook_auth_code", orNull(m_authToken)},
+                     {"install_id", orNull(m_installID)},
+                     {"locale", orNull(m_locale)},
+                     {"game_id", orNull(m_gameID)},
+                     {"game_edition_id", orNull(m_gameEditionID)},
+                     {"game_edition_version", orNull(m_gameEditionVersion)}};
+}
+
+std::string Users::FacebookaAuthenticate(const FBAuthOptions& options, Tarvo::ErrorCallback errorCallback,
+                                         Tarvo::HandlerCallback successCallback,
+                                         Tarvo::HandlerCallback cacheCallback) {
+    auto request = std::make_shared<Tarvo::Request>();
+    request->method = "POST";
+    request->endpoint = ENDPOINT;
+    request->action = "facebook-authenticate";
+    options.UpdateArgs(request->requestData.args);
+    for (const auto& [key, value] : options.GeneratePayload()) {
+        request->requestData.args.Set(key, value);
+    }
+    return Tarvo::Server::Instance()->QueueRequest(request, std::string(), std::move(errorCallback),
+                                                   std::move(successCallback), std::move(cacheCallback), 0,
+                                                   nullptr, -1.f);
+}
+
 std::string Users::CreateUser(const std::string& locale, Tarvo::ErrorCallback errorCallback,
                               Tarvo::HandlerCallback successCallback, Tarvo::HandlerCallback cacheCallback,
                               const std::optional<JsonTable>& abGroupHashTable) {

@@ -28,6 +28,18 @@ public:
         void UpdateArgs(JsonTable& args) const override;
     };
 
+    struct FBAuthOptions : BaseOptions {
+        FBAuthOptions(std::string authPlayer, std::string facebookID,
+                      std::optional<std::string> businessToken, std::string authToken, std::string installID,
+                      std::string locale, std::string gameID, std::string gameEditionID,
+                      std::string gameEditionVersion);
+        std::string m_authPlayer, m_facebookID;
+        std::optional<std::string> m_businessToken;
+        std::string m_authToken, m_installID, m_locale, m_gameID, m_gameEditionID, m_gameEditionVersion;
+        // Every key is present; a missing business token goes as null.
+        JsonTable GeneratePayload() const;
+    };
+
     static std::string CreateUser(const std::string& locale, Tarvo::ErrorCallback errorCallback,
                                   Tarvo::HandlerCallback successCallback,
                                   Tarvo::HandlerCallback cacheCallback,
@@ -37,6 +49,11 @@ public:
     static std::string UpdateUser(const UpdateOptions& options, Tarvo::ErrorCallback errorCallback,
                                   Tarvo::HandlerCallback successCallback,
                                   Tarvo::HandlerCallback cacheCallback);
+
+    // Asks which player owns a social account; an unknown account answers code 401.
+    static std::string FacebookaAuthenticate(const FBAuthOptions& options, Tarvo::ErrorCallback errorCallback,
+                                             Tarvo::HandlerCallback successCallback,
+                                             Tarvo::HandlerCallback cacheCallback);
 
     Users() = delete;
 };

@@ -70,6 +70,8 @@ public:
 
     // The copy of the buckets to and from the player's storage on the back end; nothing here, the
     // back end's store does it.
+    // The move of legacy data into the market, also after an account swap reloaded the buckets.
+    void MoveLegacyDataToMarket() { ProcessMigrationDataToMarket(); }
     virtual void LoadFromServer(std::function<void()> finishLoadCallback) { (void)finishLoadCallback; }
     virtual void SaveToServer() {}
 

@@ -97,6 +97,28 @@ void FacebookHelper::PostLeaderboardScore(int score, std::function<void()> succe
                                    });
 }
 
+void FacebookHelper::GetAppRequests(std::function<void(const std::string&)> success,
+                                    std::function<void()> error) {
+    Platform::SocialNetwork::Graph("me/apprequests", "GET", "",
+                                   [success, error](const Platform::SocialNetwork::GraphResult& result) {
+                                       if (HasError(result)) {
+                                           if (error) {
+                                               error();
+                                           }
+                                       } else if (success) {
+                                           success(result.rawResult);
+                                       }
+                                   });
+}
+
+void FacebookHelper::DeleteAppRequests(const std::vector<std::string>& ids) {
+    for (const std::string& id : ids) {
+        if (IsAppRequestId(id)) {
+            Platform::SocialNetwork::Graph(id, "DELETE", "", nullptr);
+        }
+    }
+}
+
 void FacebookHelper::RequestProfilePictureUrl(const std::string& id,
                                               std::function<void(const std::string& url)> callback) {
     // The id is the network's text and becomes part of a path: digits only.

@@ -45,6 +45,11 @@ public:
     static void SendAppInvite(const std::string& appLinkID, const std::string& imageURL,
                               std::function<void(bool)> callback);
 
+    // The player's pending app requests as the network's JSON text ({"data": [{"id", "data"}]}).
+    static void GetAppRequests(std::function<void(const std::string&)> success, std::function<void()> error);
+    // Ids that are not app-request ids are skipped: each becomes a graph path.
+    static void DeleteAppRequests(const std::vector<std::string>& ids);
+
     // Graph ids are digits only; app-request ids digits with one optional "_digits" part.
     static bool IsGraphId(const std::string& id);
     static bool IsAppRequestId(const std::string& id);

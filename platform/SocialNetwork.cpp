@@ -56,6 +56,41 @@ SocialNetwork::GraphResult Answer(const std::string& path, const std::string& me
     } else if (method == "POST" && path == "/me/scores") {
         profile.me.score = std::atoi(score.c_str());
         result.rawResult = "{\"success\":true}";
+    } else if (method == "GET" && path.starts_with("/me?fields=")) {
+        const std::string fields = "," + path.substr(11) + ",";
+        std::string out = "\"id\":" + Quote(profile.me.id);
+        const std::pair<const char*, const std::string*> known[] = {
+            {"first_name", &profile.firstName}, {"last_name", &profile.lastName}, {"email", &profile.email}};
+        for (const auto& [name, value] : known) {
+            if (fields.find(std::string(",") + name + ",") != std::string::npos) {
+                out += std::string(",\"") + name + "\":" + Quote(*value);
+            }
+        }
+        if (fields.find(",token_for_business,") != std::string::npos) {
+            out += ",\"token_for_business\":" +
+                   (profile.businessToken.empty() ? std::string("null") : Quote(profile.businessToken));
+        }
+        if (fields.find(",age_range,") != std::string::npos) {
+            out += ",\"age_range\":{\"min\":21}";
+        }
+        result.rawResult = "{" + out + "}";
+    } else if (method == "GET" && path == "me/apprequests") {
+        std::string data;
+        for (const auto& request : profile.appRequests) {
+            data += (data.empty() ? "{" : ",{") + std::string("\"id\":") + Quote(request.id) +
+                    ",\"data\":" + Quote(request.data) + "}";
+        }
+        result.rawResult = "{\"data\":[" + data + "]}";
+    } else if (method == "DELETE") {
+        auto& requests = profile.appRequests;
+        const auto found =
+            std::find_if(requests.begin(), requests.end(), [&](const auto& r) { return r.id == path; });
+        if (found == requests.end()) {
+            result.error = "no such request";
+        } else {
+            requests.erase(found);
+            result.rawResult = "{\"success\":true}";
+        }
     } else if (method == "GET" && path.find("/picture?type=") != std::string::npos) {
         const std::string id = path.substr(0, path.find('/'));
         const SocialNetwork::Person* found = id == profile.me.id ? &profile.me : nullptr;
@@ -88,6 +123,56 @@ void SocialNetwork::LogIn() {
 
 void SocialNetwork::LogOut() {
     S().loggedIn = false;
+    S().grantedPermissions.clear();
+}
+
+namespace {
+
+void LogInWith(const std::vector<std::string>& permissions, SocialNetwork::LoginCallback callback) {
+    SocialNetwork::Profile& profile = S();
+    SocialNetwork::LoginResult result;
+    if (profile.loginCancelNext) {
+        profile.loginCancelNext = false;
+        result.cancelled = true;
+    } else if (!profile.loginFailNext.empty()) {
+        result.error = profile.loginFailNext;
+        profile.loginFailNext.clear();
+    } else {
+        profile.loggedIn = true;
+        for (const std::string& permission : permissions) {
+            auto& granted = profile.grantedPermissions;
+            if (std::find(granted.begin(), granted.end(), permission) == granted.end()) {
+                granted.push_back(permission);
+            }
+        }
+        result.accessToken = SocialNetwork::CurrentAccessToken();
+        result.rawResult = "{\"user_id\":" + Quote(profile.me.id) + "}";
+    }
+    Engine::MainThreadQueue::Post([callback = std::move(callback), result] {
+        if (callback) {
+            callback(result);
+        }
+    });
+}
+
+} // namespace
+
+void SocialNetwork::LogInWithReadPermissions(const std::vector<std::string>& permissions,
+                                             LoginCallback callback) {
+    LogInWith(permissions, std::move(callback));
+}
+
+void SocialNetwork::LogInWithPublishPermissions(const std::vector<std::string>& permissions,
+                                                LoginCallback callback) {
+    LogInWith(permissions, std::move(callback));
+}
+
+SocialNetwork::AccessToken SocialNetwork::CurrentAccessToken() {
+    const Profile& profile = S();
+    if (!profile.loggedIn) {
+        return {};
+    }
+    return AccessToken{profile.me.id, profile.accessToken, profile.grantedPermissions};
 }
 
 void SocialNetwork::Graph(const std::string& path, const std::string& method, const std::string& scoreField,

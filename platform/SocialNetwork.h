@@ -19,10 +19,27 @@ public:
         int score = 0;
         std::string pictureUrl;
     };
+    struct AppRequest {
+        std::string id;
+        // Its kind: "apprequest", "askfor", "send" or "turn".
+        std::string data;
+    };
     struct Profile {
         Person me{"1", "You", 0, ""};
         std::vector<Person> friends;
         bool loggedIn = false;
+        std::string firstName = "You";
+        std::string lastName;
+        std::string email;
+        // Empty: the graph answers the business-token field as null.
+        std::string businessToken = "local-business-1";
+        // Handed out by a login; a secret, never written anywhere by the stand-in.
+        std::string accessToken = "local-access-token";
+        std::vector<std::string> grantedPermissions;
+        std::vector<AppRequest> appRequests;
+        // The next login answers with this error text (once), or is cancelled (once).
+        std::string loginFailNext;
+        bool loginCancelNext = false;
         // The next graph request answers with this error text (once), or is cancelled (once).
         std::string failNext;
         bool cancelNext = false;
@@ -34,6 +51,18 @@ public:
         std::string rawResult;
     };
     using GraphCallback = std::function<void(const GraphResult&)>;
+    struct AccessToken {
+        std::string userId;
+        std::string tokenString;
+        std::vector<std::string> permissions;
+    };
+    struct LoginResult {
+        std::string error;
+        bool cancelled = false;
+        std::string rawResult;
+        AccessToken accessToken;
+    };
+    using LoginCallback = std::function<void(const LoginResult&)>;
 
     static constexpr const char* APP_ID = "1000000000001";
 
@@ -41,9 +70,16 @@ public:
     static bool IsLoggedIn();
     static void LogIn();
     static void LogOut();
+    // The login dialog, answered at once by the profile: logs in and grants the permissions asked for.
+    static void LogInWithReadPermissions(const std::vector<std::string>& permissions, LoginCallback callback);
+    static void LogInWithPublishPermissions(const std::vector<std::string>& permissions,
+                                            LoginCallback callback);
+    // Empty fields when nobody is logged in.
+    static AccessToken CurrentAccessToken();
 
     // GET or POST of a graph path: "<app id>/scores", "me/scores", "/me/scores" (POST, field
-    // "score"), "<id>/picture?type=...&redirect=false". Anything else answers an error.
+    // "score"), "<id>/picture?type=...&redirect=false", "/me?fields=..." (the profile's fields),
+    // "me/apprequests" (GET) and an app request's id (DELETE). Anything else answers an error.
     static void Graph(const std::string& path, const std::string& method, const std::string& scoreField,
                       GraphCallback callback);
 

@@ -3,6 +3,7 @@
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackCompetitions.h"
 #include "tests/support/loopback/LoopbackConsent.h"
+#include "tests/support/loopback/LoopbackFacebook.h"
 #include "tests/support/loopback/LoopbackGameSettings.h"
 #include "tests/support/loopback/LoopbackGameStorage.h"
 #include "tests/support/loopback/LoopbackLevels.h"
@@ -24,6 +25,7 @@ void LoopbackBackend::InstallFeatures() {
     m_features.push_back(std::make_unique<LoopbackAssets>(*this));
     m_features.push_back(std::make_unique<LoopbackPartialOnlineData>(*this));
     m_features.push_back(std::make_unique<LoopbackGameStorage>(*this));
+    m_features.push_back(std::make_unique<LoopbackFacebook>(*this));
 }
 
 } // namespace TestSupport
