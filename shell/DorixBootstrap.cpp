@@ -18,6 +18,7 @@
 #include "economy/QuestSystemTarvo.h"
 #include "economy/StartingCoins.h"
 #include "engagement/DorixRateAppManager.h"
+#include "engagement/FacebookAuth.h"
 #include "engagement/MenuObserver.h"
 #include "engagement/PopupDailyBonus.h"
 #include "engagement/PopupShareMoment.h"
@@ -26,6 +27,7 @@
 #include "gameplay/LevelManager.h"
 #include "monetisation/Dispatcher.h"
 #include "platform/GameAnalyticsSdk.h"
+#include "platform/SocialNetwork.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "settings/DorixServer.h"
 #include "settings/GameSettingsUtils.h"
@@ -168,6 +170,10 @@ void DorixBootstrap::OnStarted() {
     }
     InitLevelManager();
     InitLivesManager();
+    if (Core::Utils::SaveDataManager::GetInt(SaveKeys::Facebook::FB_LOGGED_IN, 0) == 1 &&
+        Core::Utils::SaveDataManager::GetInt(SaveKeys::Facebook::FB_BANNED, 0) != 1) {
+        StartRoutine(ReLoginToSocialNetwork());
+    }
     // The quests come from the back end's cache; the game's events feed them from now on.
     QuestGameEvents::Install();
     if (Tarvo::Server::IsInitialized()) {
@@ -207,7 +213,18 @@ void DorixBootstrap::OnDestroyed() {
     Core::Debugging::Debugger::CloseFileStream();
 }
 
+Engine::Routine DorixBootstrap::ReLoginToSocialNetwork() {
+    co_await Engine::WaitUntil{[] { return Platform::SocialNetwork::IsInitialized(); }};
+    if (!Platform::SocialNetwork::IsLoggedIn()) {
+        FacebookAuth::TryReLogin();
+    }
+}
+
 void DorixBootstrap::OnAppQuit() {
     // Replaces the singleton's quitting flag on purpose: the boot object handles quitting itself.
     m_appQuitting = true;
+    // A swap left unanswered keeps neither account's social session.
+    if (FacebookAuth::IsSwapAccountPopupPresent()) {
+        Platform::SocialNetwork::LogOut();
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Routine.h"
 #include "shell/Bootstrap.h"
 
 // The game's boot object.
@@ -51,6 +52,8 @@ protected:
     // Not in the list: the level catalogue, made before the first screen needs it.
     void InitLevelManager();
     void InitLivesManager();
+    // A player who connected before is logged in again once the social network is ready.
+    Engine::Routine ReLoginToSocialNetwork();
 
 private:
     static inline bool m_appQuitting = false;

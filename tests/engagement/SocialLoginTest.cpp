@@ -9,7 +9,6 @@
 #include "core/SaveDataManager.h"
 #include "engagement/FacebookAuth.h"
 #include "engine/GameObject.h"
-#include "engine/storage/KeyValueStore.h"
 #include "platform/SocialNetwork.h"
 #include "shell/PopupBase.h"
 #include "shell/PopupYesNo.h"
@@ -235,9 +234,39 @@ TEST_F(SocialLoginTest, TheDailyUpdateWaitsAFullDay) {
 }
 
 TEST_F(SocialLoginTest, ReLoginNeedsAStoredSocialId) {
-    Engine::KeyValueStore::Current().SetInt(SaveKeys::Facebook::FB_LOGGED_IN, 1);
+    Core::Utils::SaveDataManager::SetInt(SaveKeys::Facebook::FB_LOGGED_IN, 1);
     FacebookAuth::TryReLogin();
     m_game.RunSeconds(1);
+    EXPECT_FALSE(SocialNetwork::IsLoggedIn());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SocialLoginTest, AConnectedPlayerIsLoggedInAgainAtTheNextStart) {
+    Outcome outcome;
+    Connect(outcome);
+    ASSERT_TRUE(Pump([&] { return outcome.type.has_value(); }));
+    ASSERT_EQ(outcome.type, LoginType::MERGE);
+    Core::Utils::SaveDataManager::SetInt(SaveKeys::Facebook::FB_LOGGED_IN, 1);
+    m_game.Shutdown();
+    SocialNetwork::LogOut();
+    m_backend.ClearRequests();
+
+    m_game.BootWithTutorialDone();
+    EXPECT_TRUE(Pump([&] { return Sent("POST", "users/facebook-authenticate") > 0; }));
+    EXPECT_TRUE(SocialNetwork::IsLoggedIn());
+}
+
+TEST_F(SocialLoginTest, QuittingWithTheSwapQuestionOpenLogsOut) {
+    const auto other = OtherPlayer();
+    ASSERT_TRUE(other && other->GetObjectId());
+    Accounts().Link("4242", *other->GetObjectId());
+    Outcome outcome;
+    Connect(outcome);
+    ASSERT_TRUE(Pump([] { return FacebookAuth::IsSwapAccountPopupPresent(); }));
+    m_game.Shutdown();
     EXPECT_FALSE(SocialNetwork::IsLoggedIn());
 }
 
