@@ -195,8 +195,9 @@ TEST_F(AnalyticsPagesTest, KilledTwentyTimesDuringItsStartTheGameLosesAndDoubles
             // Spread over the start: 40 ms to about 1.2 s.
             std::this_thread::sleep_for(std::chrono::milliseconds(40 + run * run * 3));
         } else {
-            // The last run lives until everything has arrived.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            // The last run lives until everything has arrived. The bound only stops a run that
+            // never delivers; a loaded machine (or the sanitizer build) can need well over 30 s.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
             while (ProbesReceived().size() < 30 && std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
