@@ -21,6 +21,8 @@ namespace {
 class PopupYesNoShot final : public Core::Utils::BaseBehaviour {
 public:
     std::string m_languageTag;
+    std::string m_titleKey = "StartScreen.QuitTitle";
+    std::string m_bodyKey = "StartScreen.QuitBody";
     Engine::Ref<Engine::Canvas> m_canvas;
 
 protected:
@@ -34,16 +36,19 @@ protected:
         DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
         if (auto* popup =
                 Core::Utils::PopupBase::ShowPopup<PopupYesNo>(PopupYesNo::TEMPLATE_PATH, [](int) {})) {
-            popup->Init(TextManager::Get("StartScreen.QuitTitle"), TextManager::Get("StartScreen.QuitBody"));
+            popup->Init(TextManager::Get(m_titleKey), TextManager::Get(m_bodyKey));
         }
     }
 };
 
-void RegisterShot(const char* scene, const char* languageTag) {
-    Engine::SceneManager::RegisterScene(scene, [languageTag] {
+void RegisterShot(const char* scene, const char* languageTag, const char* titleKey = "StartScreen.QuitTitle",
+                  const char* bodyKey = "StartScreen.QuitBody") {
+    Engine::SceneManager::RegisterScene(scene, [languageTag, titleKey, bodyKey] {
         Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
         auto* shot = Engine::GameObject::Create("Shot")->AddComponent<PopupYesNoShot>();
         shot->m_languageTag = languageTag;
+        shot->m_titleKey = titleKey;
+        shot->m_bodyKey = bodyKey;
         shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
     });
 }
@@ -53,4 +58,5 @@ void RegisterShot(const char* scene, const char* languageTag) {
 void ShellShots::Register() {
     RegisterShot(POPUP_YES_NO_EN, "en-GB");
     RegisterShot(POPUP_YES_NO_AR, "ar-EG");
+    RegisterShot(POPUP_SWAP_ACCOUNT_EN, "en-GB", "FacebookConnect.Swap", "FacebookConnect.Swap2");
 }

@@ -9,6 +9,7 @@ class ShellShots {
 public:
     static constexpr const char* POPUP_YES_NO_EN = "Shots/PopupYesNo.en";
     static constexpr const char* POPUP_YES_NO_AR = "Shots/PopupYesNo.ar";
+    static constexpr const char* POPUP_SWAP_ACCOUNT_EN = "Shots/PopupSwapAccount.en";
 
     static void Register();
 
