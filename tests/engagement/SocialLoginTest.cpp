@@ -10,6 +10,7 @@
 #include "engagement/FacebookAuth.h"
 #include "engine/GameObject.h"
 #include "platform/SocialNetwork.h"
+#include "settings/GameSettingsManager.h"
 #include "shell/PopupBase.h"
 #include "shell/PopupYesNo.h"
 #include "shell/ScreenManager.h"
@@ -162,6 +163,9 @@ TEST_F(SocialLoginTest, YesToTheSwapAdoptsTheOtherAccountAndRebuildsTheScreens) 
     swapEvent.Subscribe(onSwap);
     UI::ScreenManager::Instance()->PushScreen("Screens/GameplayScreen");
     m_game.RunSeconds(1);
+    // The buckets travel, so the swap has the other player's copies to fetch.
+    Tarvo::GameSettingsManager::Instance()->GetGameSettings()->saveDataManagerSettings->sendDataToServer =
+        true;
 
     Outcome outcome;
     Connect(outcome);
@@ -170,9 +174,20 @@ TEST_F(SocialLoginTest, YesToTheSwapAdoptsTheOtherAccountAndRebuildsTheScreens) 
     EXPECT_EQ(Identity().GetFacebookAccessToken(), "");
     EXPECT_EQ(Identity().GetAuthPlayerId(), m_playerId);
     ASSERT_NE(SwapQuestion(), nullptr);
+    m_backend.ClearRequests();
     SwapQuestion()->PressedYes();
     EXPECT_FALSE(FacebookAuth::IsSwapAccountPopupPresent());
-    m_game.RunSeconds(2);
+    // Every bucket is fetched again as the other player, signed with its key.
+    EXPECT_TRUE(Pump([&] {
+        const auto requests = m_backend.Requests();
+        return std::count_if(requests.begin(), requests.end(), [&](const auto& r) {
+                   return r.path.starts_with("player-game-multi-storage/") && r.authPlayerId == otherId &&
+                          r.hashValid;
+               }) >= 2;
+    }));
+    // The screens are rebuilt once the last bucket has answered.
+    EXPECT_TRUE(Pump([] { return UI::ScreenManager::Instance()->GetScreenStackCount() == 1; }));
+    m_game.RunSeconds(1);
 
     EXPECT_EQ(Identity().GetAuthPlayerId(), otherId);
     EXPECT_EQ(Identity().GetAuthCreationKey(), m_backend.CreationKeyOf(otherId).value_or("?"));
