@@ -116,6 +116,8 @@ TEST_F(PostcardTest, ADuePostcardIsShownOnceFromItsPackAndPathsThatLeaveTheAddre
             [] { return !Shown().empty() || !PostcardManager::Instance()->Requests()[0].m_fetchPending; }));
     }
     ASSERT_FALSE(Shown().empty());
+    // A fetch that ran out of time may have asked once more; from here on the pack is never fetched again.
+    const int winterHits = m_assets->Hits("postcards/winter.pack");
     // The first due one shows; the second is fetched ahead and waits for the next call.
     m_game.RunFrames(2);
     ASSERT_EQ(Shown().size(), 1u);
@@ -145,7 +147,7 @@ TEST_F(PostcardTest, ADuePostcardIsShownOnceFromItsPackAndPathsThatLeaveTheAddre
     PostcardManager::Instance()->TryToShowMessage(PostcardManager::Location::AFTER_PLAY, canvas);
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0]->Url(), m_assets->UrlOf("postcards/spring.pack"));
-    EXPECT_EQ(m_assets->Hits("postcards/winter.pack"), 1);
+    EXPECT_EQ(m_assets->Hits("postcards/winter.pack"), winterHits);
     EXPECT_EQ(m_assets->Hits("later.pack"), 0);
 }
 
