@@ -16,6 +16,7 @@
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/LevelTile.h"
+#include "gameplay/PayForRotateWidget.h"
 #include "gameplay/UndoButton.h"
 #include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettings.h"
@@ -109,6 +110,10 @@ void GameplayScreen::OnCreated() {
         // A board without the tutorial never waits for it (a tutorial screen sets it again).
         FTUE::s_freezeGameplay = false;
     }
+    // The paid undo and the paid rotation charge through the coin account and the rewarded videos,
+    // as the shuffle does.
+    UndoButton::s_paidUndo = UndoButton::MarketPaidUndo();
+    PayForRotateWidget::s_paidRotation = PayForRotateWidget::MarketPaidRotation();
     if (GridCreator* grid = m_grid.Get()) {
         m_tray = grid->GetTray();
         if (UndoButton* undo = m_undoButton.Get()) {

@@ -2,6 +2,7 @@
 
 #include "backend/TarvoEvents.h"
 #include "core/SaveDataManager.h"
+#include "economy/RewardedVideos.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -13,6 +14,7 @@
 #include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
+#include "settings/SettingsHooks.h"
 #include "shell/AudioClips.h"
 #include "shell/PopupBase.h"
 #include "shell/PopupNoConnection.h"
@@ -32,7 +34,7 @@ void PayForRotateWidget::OnCreated() {
     GameplayEvents::ActivateCentreBomb.Subscribe<&PayForRotateWidget::EvaluatePayButton>(this);
     GameplayEvents::Restart.Subscribe<&PayForRotateWidget::EvaluatePayButton>(this);
     Tarvo::Utils::TarvoEvents::GameSettingsUpdated.Subscribe<&PayForRotateWidget::UpdateLayout>(this);
-    // The rewarded-video availability event joins with the advertising manager.
+    RewardedVideos::AvailabilityChanged.Subscribe<&PayForRotateWidget::HandleRewardAdAvailability>(this);
 }
 
 void PayForRotateWidget::OnStarted() {
@@ -42,6 +44,7 @@ void PayForRotateWidget::OnStarted() {
 }
 
 void PayForRotateWidget::OnDestroyed() {
+    RewardedVideos::AvailabilityChanged.Unsubscribe<&PayForRotateWidget::HandleRewardAdAvailability>(this);
     GameplayEvents::NoMovesLeft.Unsubscribe<&PayForRotateWidget::HandleNoMovesLeft>(this);
     GameplayEvents::ActivateCentreBomb.Unsubscribe<&PayForRotateWidget::EvaluatePayButton>(this);
     GameplayEvents::Restart.Unsubscribe<&PayForRotateWidget::EvaluatePayButton>(this);
@@ -59,6 +62,14 @@ void PayForRotateWidget::UpdateLayout() {
         rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
         rect->SetSizeDelta(Engine::Vector2::Zero());
     }
+}
+
+PayForRotateWidget::PaidRotation PayForRotateWidget::MarketPaidRotation() {
+    PaidRotation hooks;
+    hooks.canShowRewardedVideo = [] { return RewardedVideos::CanShow(VIDEO_LOCATION); };
+    hooks.showRewardedVideo = UndoButton::ShowRewardedVideoAt(VIDEO_LOCATION);
+    hooks.isNoAds = [] { return Tarvo::SettingsHooks::Current().HasPurchasedNoAds(); };
+    return hooks;
 }
 
 void PayForRotateWidget::Init(DiceGroupTray* tray) {

@@ -33,6 +33,8 @@ public:
         std::function<bool()> isNoAds;
     };
     static inline PaidRotation s_paidRotation;
+    // The hooks bound to the rewarded videos and the player's no-ads item.
+    static PaidRotation MarketPaidRotation();
 
     void Init(DiceGroupTray* tray);
     // Binds the slot's piece (none clears the widget).

@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/anim/Animator.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -141,6 +142,7 @@ void ScoreBar::OnDestroyed() {
     if (!DorixBootstrap::IsAppQuitting()) {
         StoreGameTime();
     }
+    StoreTurnsCompleted();
     // A queue cut short by the screen closing must not hold the next board's turns.
     m_animsToPlay.clear();
     s_animating = false;
@@ -151,14 +153,23 @@ void ScoreBar::OnAppPause(bool paused) {
     BaseBehaviour::OnAppPause(paused);
     if (paused) {
         StoreGameTime();
+        StoreTurnsCompleted();
         return;
     }
+    m_turnsCompleted =
+        Engine::KeyValueStore::Current().GetInt(SaveKeys::Plain::TURNS_COMPLETED, m_turnsCompleted);
     const std::string stored =
         GamePlaySaveManager::GetString(GamePlaySaveManager::GAME_TIME, Level(m_levelNumber), "0");
     int64_t previous = 0;
     const auto [end, ec] = std::from_chars(stored.data(), stored.data() + stored.size(), previous);
     m_previousGameTime = ec == std::errc() && end == stored.data() + stored.size() ? previous : 0;
     m_currentSessionStarted = Engine::Time::EpochMillis();
+}
+
+// Written at pauses and on leaving rather than per turn: every store write reaches the disk, and
+// the rotate tutorial can wait for the next game to see the count.
+void ScoreBar::StoreTurnsCompleted() {
+    Engine::KeyValueStore::Current().SetInt(SaveKeys::Plain::TURNS_COMPLETED, m_turnsCompleted);
 }
 
 void ScoreBar::StoreGameTime() {
@@ -178,6 +189,7 @@ void ScoreBar::ResetTimedAd() {
     const auto settings = Settings();
     if (settings && settings->useDicePlacedForTimedAdPopup) {
         m_turnsCompleted = 0;
+        StoreTurnsCompleted();
     }
     if (settings && settings->useGameTimeForTimedAdPopup) {
         m_previousGameTime = 0;

@@ -165,6 +165,7 @@ private:
     Engine::Routine FadeSplat(int pointsSeen);
     void ShowScore();
     void StoreGameTime();
+    void StoreTurnsCompleted();
     // The current level's star thresholds; empty when it has none.
     std::vector<int32_t> Thresholds() const;
     bool HasTargets() const;

@@ -1,6 +1,9 @@
 #include "gameplay/UndoButton.h"
 
 #include "backend/TarvoEvents.h"
+#include "economy/CoinAccount.h"
+#include "economy/PopupCoinShop.h"
+#include "economy/RewardedVideos.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
@@ -12,6 +15,7 @@
 #include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
+#include "settings/GameSettingsUtils.h"
 #include "shell/PopupBase.h"
 #include "shell/PopupNoConnection.h"
 
@@ -42,6 +46,47 @@ void SetActive(const Engine::Ref<Engine::GameObject>& object, bool active) {
 
 } // namespace
 
+std::function<void(std::function<void(UndoButton::VideoResult)>)>
+UndoButton::ShowRewardedVideoAt(std::string location) {
+    return [location = std::move(location)](std::function<void(VideoResult)> done) {
+        RewardedVideos::Show(
+            [done = std::move(done)](RewardedVideos::VideoResult result) {
+                switch (result) {
+                case RewardedVideos::VideoResult::Finished:
+                    done(VideoResult::FINISHED);
+                    break;
+                case RewardedVideos::VideoResult::FailedNoInternet:
+                    done(VideoResult::FAILED_NO_INTERNET);
+                    break;
+                case RewardedVideos::VideoResult::Skipped:
+                    done(VideoResult::SKIPPED);
+                    break;
+                case RewardedVideos::VideoResult::Failed:
+                    done(VideoResult::FAILED);
+                    break;
+                }
+            },
+            location);
+    };
+}
+
+UndoButton::PaidUndo UndoButton::MarketPaidUndo() {
+    PaidUndo hooks;
+    hooks.shouldGiveFreeUndo = [] { return GameSettingsUtils::ShouldGiveFreeUndo(); };
+    hooks.showRewardedVideo = ShowRewardedVideoAt(VIDEO_LOCATION);
+    hooks.coinBalance = [] { return CoinAccount::Balance(); };
+    hooks.recordCoins = [](int amount, const std::string& description) {
+        return CoinAccount::Record(amount, description);
+    };
+    hooks.openCoinShop = [](std::function<void(int)> done) {
+        if (PopupCoinShop* shop = Core::Utils::PopupBase::ShowPopup<PopupCoinShop>(
+                PopupCoinShop::TEMPLATE_PATH, [done = std::move(done)](int result) { done(result); })) {
+            shop->Init(PopupCoinShop::State::OUT_OF_COINS, COIN_SHOP_CAUSE);
+        }
+    };
+    return hooks;
+}
+
 bool UndoButton::ShouldGiveFreeUndo() {
     return s_paidUndo.shouldGiveFreeUndo && s_paidUndo.shouldGiveFreeUndo();
 }
@@ -53,10 +98,11 @@ void UndoButton::OnCreated() {
     GameplayEvents::TurnStarted.Subscribe<&UndoButton::Disable>(this);
     GameplayEvents::GameOver.Subscribe<&UndoButton::HandleGameOver>(this);
     Tarvo::Utils::TarvoEvents::GameSettingsUpdated.Subscribe<&UndoButton::UpdateState>(this);
-    // The rewarded-video availability event joins with the advertising manager.
+    RewardedVideos::AvailabilityChanged.Subscribe<&UndoButton::HandleRewardAdAvailability>(this);
 }
 
 void UndoButton::OnDestroyed() {
+    RewardedVideos::AvailabilityChanged.Unsubscribe<&UndoButton::HandleRewardAdAvailability>(this);
     GameplayEvents::Restart.Unsubscribe<&UndoButton::HandleRestart>(this);
     GameplayEvents::TurnComplete.Unsubscribe<&UndoButton::TryEnable>(this);
     GameplayEvents::TurnStarted.Unsubscribe<&UndoButton::Disable>(this);
@@ -171,18 +217,17 @@ void UndoButton::TryUndo() {
         DoUndo();
         return;
     }
-    const bool free = ShouldGiveFreeUndo();
     if (m_undoWithAds) {
         UndoWithVideo();
     } else {
         UndoWithCoins();
     }
-    Used(free ? "free" : (m_undoWithAds ? "video" : "coins"));
 }
 
 void UndoButton::UndoWithVideo() {
     if (ShouldGiveFreeUndo()) {
         DoUndo();
+        Used("free");
         return;
     }
     if (!s_paidUndo.showRewardedVideo) {
@@ -197,14 +242,15 @@ void UndoButton::UndoWithVideo() {
         }
         switch (result) {
         case VideoResult::FINISHED:
-        case VideoResult::FAILED:
-            // A video that failed to play is not the player's fault: the undo is granted.
             button->DoUndo();
+            button->Used("video");
             break;
         case VideoResult::FAILED_NO_INTERNET:
             Core::Utils::PopupBase::ShowPopup<PopupNoConnection>(PopupNoConnection::TEMPLATE_PATH);
             break;
+        case VideoResult::FAILED:
         case VideoResult::SKIPPED:
+            // Only a video watched to the end pays for the undo.
             break;
         }
     });
@@ -213,11 +259,12 @@ void UndoButton::UndoWithVideo() {
 void UndoButton::UndoWithCoins() {
     if (ShouldGiveFreeUndo()) {
         DoUndo();
+        Used("free");
         return;
     }
-    m_coinsCost = GetNextCoinPrice();
+    const int price = GetNextCoinPrice();
     const int balance = s_paidUndo.coinBalance ? s_paidUndo.coinBalance() : 0;
-    if (balance < m_coinsCost || !s_paidUndo.recordCoins) {
+    if (balance < price || !s_paidUndo.recordCoins) {
         if (!s_paidUndo.openCoinShop) {
             Engine::Log::Warning("UndoButton: no coin shop to pay for the undo");
             return;
@@ -231,7 +278,11 @@ void UndoButton::UndoWithCoins() {
         });
         return;
     }
-    s_paidUndo.recordCoins(-m_coinsCost, COIN_DESCRIPTION);
+    // Nothing is undone unless the ledger took the coins.
+    if (!s_paidUndo.recordCoins(-price, COIN_DESCRIPTION)) {
+        return;
+    }
+    m_coinsCost = price;
     DoUndo();
     const int last = static_cast<int>(CoinCosts().size()) - 1;
     m_coinCostIndex = std::min(m_coinCostIndex + 1, last);
@@ -239,8 +290,10 @@ void UndoButton::UndoWithCoins() {
     if (Engine::Text* price = m_coinPrice.Get()) {
         price->SetText(std::to_string(GetNextCoinPrice()));
     }
+    Used("coins");
 }
 
+// Counted once the undo has happened, so a skipped video or an abandoned coin shop counts nothing.
 void UndoButton::Used(const char* method) {
     ++m_undosUsed;
     Core::Analytics::Dispatcher::SendEvent(

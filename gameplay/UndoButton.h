@@ -23,6 +23,7 @@ public:
     static constexpr const char* COIN_DESCRIPTION = "Undo with coins";
 
     static constexpr const char* COIN_SHOP_POPUP = "Prefabs/PopUps/PopUpShopAndOutOfCoins";
+    static constexpr const char* COIN_SHOP_CAUSE = "undo";
 
     enum class VideoResult { FINISHED, FAILED, FAILED_NO_INTERNET, SKIPPED };
 
@@ -34,12 +35,16 @@ public:
         // The rewarded video at VIDEO_LOCATION; the result exactly once.
         std::function<void(std::function<void(VideoResult)>)> showRewardedVideo;
         std::function<int()> coinBalance;
-        // Records the change (negative to spend) in the ledger.
-        std::function<void(int amount, const std::string& description)> recordCoins;
+        // Records the change (negative to spend) in the ledger; false when the ledger refused it.
+        std::function<bool(int amount, const std::string& description)> recordCoins;
         // The coin shop in its out-of-coins state for the cause "undo"; 1 or 2 is a purchase.
         std::function<void(std::function<void(int result)>)> openCoinShop;
     };
     static inline PaidUndo s_paidUndo;
+    // The hooks bound to the coin account, the rewarded videos, the coin shop and the free-undo rule.
+    static PaidUndo MarketPaidUndo();
+    // The rewarded video at a location, its result in this button's terms.
+    static std::function<void(std::function<void(VideoResult)>)> ShowRewardedVideoAt(std::string location);
 
     // The screen binds its board once, at its creation.
     void Initialize(GridCreator* grid);
