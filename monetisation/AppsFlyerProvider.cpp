@@ -36,6 +36,10 @@ void AppsFlyerProvider::SetConsentView(ConsentView view) {
     Consent() = std::move(view);
 }
 
+bool AppsFlyerProvider::HasConsentView() {
+    return static_cast<bool>(Consent().doesGDPRApply);
+}
+
 bool AppsFlyerProvider::ShouldInitialise() {
     const int32_t boots = UseStatsManager::GetNumberOfBoots();
     const bool migrated = Save::GetBool(SaveKeys::Attribution::MIGRATED_TO_APPSFLYER, false);
@@ -101,6 +105,11 @@ void AppsFlyerProvider::CheckGDPRState(bool) {
     const bool answered = Ask(consent.hasAnsweredGDPR, false);
     const bool given = Ask(consent.hasGivenConsent, false);
     if (!applies || (answered && given)) {
+        // A refusal taken back (the privacy popup) starts attribution again.
+        if (m_userDeclined) {
+            m_userDeclined = false;
+            m_appsFlyerStarted = m_appsFlyerStarted && Platform::AttributionSdk::IsStarted();
+        }
         StartAppsFlyer();
         return;
     }

@@ -25,6 +25,7 @@ public:
         std::function<bool()> hasGivenConsent;
     };
     static void SetConsentView(ConsentView view);
+    static bool HasConsentView();
 
     static AppsFlyerProvider* Instance() { return SingletonBehaviour::Instance(); }
 

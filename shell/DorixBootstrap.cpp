@@ -25,12 +25,16 @@
 #include "engagement/RandomAINameManager.h"
 #include "engine/Resources.h"
 #include "gameplay/LevelManager.h"
+#include "monetisation/AppsFlyerProvider.h"
 #include "monetisation/Dispatcher.h"
+#include "monetisation/GDPREvents.h"
+#include "monetisation/GDPRManager.h"
 #include "platform/GameAnalyticsSdk.h"
 #include "platform/SocialNetwork.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "settings/DorixServer.h"
 #include "settings/GameSettingsUtils.h"
+#include "settings/SettingsHooks.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/FullScreenLoading.h"
 
@@ -70,6 +74,72 @@ std::vector<Core::Bootstrap::NamedAction> DorixBootstrap::NamedInitActions() {
 
 void DorixBootstrap::InitAdsManager() {
     Core::Utils::SlowDeviceCheck::Disable();
+}
+
+Core::GDPR::GDPRData DorixBootstrap::DefaultGDPRData() {
+    Core::GDPR::GDPRData data;
+    data.titleKey = "GDPR.Title";
+    data.footerKey = "GDPR.Footer";
+    data.revokeConsentAndroidKey = "GDPR.RevokeConsent";
+    data.revokeConsentIosKey = "GDPR.RevokeConsent";
+    data.bodyLinks.push_back({"GDPR.Body", "GDPR.BodyNoTracking", "GDPR.PrivacyPolicyLink", ""});
+    data.version = "gdpr_v1";
+    data.privacyPolicyVersion = "privacy_policy_v1";
+    return data;
+}
+
+void DorixBootstrap::OnGDPRCanTrack(bool canTrack) {
+    if (Core::Analytics::AppsFlyerProvider::IsInitialized()) {
+        if (auto* attribution = Core::Analytics::AppsFlyerProvider::Instance()) {
+            attribution->CheckGDPRState(canTrack);
+        }
+    }
+}
+
+void DorixBootstrap::InitIDFAManager() {
+    m_idfaManager = std::make_shared<Core::GDPR::IDFAManager>();
+}
+
+void DorixBootstrap::InitGDPR() {
+    Core::GDPR::GDPRManager* gdpr = Core::GDPR::GDPRManager::Instance();
+    if (gdpr == nullptr) {
+        return;
+    }
+    // Hooks a test set already are left as they are.
+    Tarvo::SettingsHooks& hooks = Tarvo::SettingsHooks::Current();
+    if (!hooks.hasAnsweredGDPR) {
+        hooks.hasAnsweredGDPR = [] {
+            auto* manager = Core::GDPR::GDPRManager::Instance();
+            return manager != nullptr && manager->HasAnsweredGDPR();
+        };
+    }
+    if (!hooks.hasGivenConsent) {
+        hooks.hasGivenConsent = [] {
+            auto* manager = Core::GDPR::GDPRManager::Instance();
+            return manager != nullptr && manager->HasGivenConsent();
+        };
+    }
+    if (!Core::Analytics::AppsFlyerProvider::HasConsentView()) {
+        Core::Analytics::AppsFlyerProvider::SetConsentView({
+            [] {
+                auto* manager = Core::GDPR::GDPRManager::Instance();
+                return manager == nullptr || manager->DoesGDPRApply();
+            },
+            [] { return Tarvo::SettingsHooks::Current().HasAnsweredGDPR(); },
+            [] { return Tarvo::SettingsHooks::Current().HasGivenConsent(); },
+        });
+    }
+    // The attribution provider follows every change of can-track, not only the one at its start.
+    // The attribution provider follows every change of can-track, not only the one at its start.
+    Core::GDPR::GDPREvents::GDPRCanTrackEvent.Unsubscribe<&DorixBootstrap::OnGDPRCanTrack>(this);
+    Core::GDPR::GDPREvents::GDPRCanTrackEvent.Subscribe<&DorixBootstrap::OnGDPRCanTrack>(this);
+    gdpr->SetIDFAManager(m_idfaManager);
+    gdpr->SetDataSource([] {
+        DorixBootstrap* boot = DorixBootstrap::Instance();
+        return boot != nullptr ? boot->GetGDPRData() : std::optional<Core::GDPR::GDPRData>{};
+    });
+    gdpr->SetGDPRData(m_gdprData);
+    gdpr->CheckGPDR();
 }
 
 void DorixBootstrap::InitRateAppManager() {
@@ -209,6 +279,7 @@ void DorixBootstrap::InitFullScreenLoading() {
 }
 
 void DorixBootstrap::OnDestroyed() {
+    Core::GDPR::GDPREvents::GDPRCanTrackEvent.Unsubscribe<&DorixBootstrap::OnGDPRCanTrack>(this);
     Core::Bootstrap::OnDestroyed();
     Core::Debugging::Debugger::CloseFileStream();
 }

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "engine/Routine.h"
+#include "monetisation/GDPRData.h"
+#include "monetisation/IDFAManager.h"
 #include "shell/Bootstrap.h"
+
+#include <memory>
+#include <optional>
 
 // The game's boot object.
 class DorixBootstrap : public Core::Bootstrap {
@@ -11,6 +16,11 @@ public:
 
     static bool IsAppQuitting() { return m_appQuitting; }
     static DorixBootstrap* Instance() { return GetTypedInstance<DorixBootstrap>(); }
+
+    // The consent popup's content record, set on the boot object.
+    static Core::GDPR::GDPRData DefaultGDPRData();
+    std::optional<Core::GDPR::GDPRData> m_gdprData = DefaultGDPRData();
+    const std::optional<Core::GDPR::GDPRData>& GetGDPRData() const { return m_gdprData; }
 
     // Tests boot the game more than once in one process.
     static void ResetForTests() { m_appQuitting = false; }
@@ -54,7 +64,12 @@ protected:
     void InitLivesManager();
     // A player who connected before is logged in again once the social network is ready.
     Engine::Routine ReLoginToSocialNetwork();
+    void InitIDFAManager() override;
+    // Hands the consent manager its reader and content record, and may open the consent popup.
+    void InitGDPR() override;
+    void OnGDPRCanTrack(bool canTrack);
 
 private:
+    std::shared_ptr<Core::GDPR::IDFAManager> m_idfaManager;
     static inline bool m_appQuitting = false;
 };

@@ -6,6 +6,7 @@
 #include "monetisation/AppsFlyerConversionValueManager.h"
 #include "monetisation/AppsFlyerProvider.h"
 #include "platform/AttributionSdk.h"
+#include "platform/DeviceLocation.h"
 #include "settings/GameSettingsManager.h"
 #include "tests/support/GameHarness.h"
 
@@ -30,6 +31,7 @@ protected:
     }
     void TearDown() override {
         AppsFlyerProvider::SetConsentView({});
+        Platform::DeviceLocation::Reset();
         AttributionSdk::SetObserver(nullptr);
         AttributionSdk::Reset();
     }
@@ -58,6 +60,8 @@ TEST_F(AttributionTest, TheConversionValueIsTheHighestThresholdBelowTheValue) {
 }
 
 TEST_F(AttributionTest, ARecentInstallStartsTheSdkAndAnOldOrUnmigratedOneNeverDoes) {
+    // Outside the EU, so consent does not hold the start back.
+    Platform::DeviceLocation::SetCountry("US");
     m_game.Boot();
     EXPECT_EQ(Count(AttributionSdk::Operation::INIT), 1);
     EXPECT_EQ(Count(AttributionSdk::Operation::START), 1);
