@@ -1,4 +1,5 @@
 #include "platform/Sharing.h"
+#include "platform/JsonText.h"
 
 #include "engine/Application.h"
 #include "engine/Clipboard.h"
@@ -8,7 +9,6 @@
 #include "engine/render/ImageFile.h"
 #include "engine/storage/Paths.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -32,22 +32,6 @@ bool CanReachDesktop() {
 }
 
 // Minimal JSON string quoting for the answer; the texts are ours or a path.
-std::string Quote(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned char>(c));
-            out += buffer;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 void Answer(const std::string& callbackObjectName, const std::string& json) {
     Engine::Messages::Send(callbackObjectName, Sharing::CALLBACK_METHOD, json);
@@ -118,7 +102,7 @@ void Sharing::PostImage(const std::string& callbackObjectName, const std::string
     S().lastSaved = *target;
     Engine::Clipboard::SetText(url);
     Engine::Log::Info("share: picture saved as " + target->string());
-    Answer(callbackObjectName, "{\"result\":\"saved\",\"path\":" + Quote(target->string()) + "}");
+    Answer(callbackObjectName, "{\"result\":\"saved\",\"path\":" + JsonQuote(target->string()) + "}");
 }
 
 std::optional<std::filesystem::path> Sharing::LastSavedPicture() {

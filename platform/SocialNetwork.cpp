@@ -1,9 +1,9 @@
 #include "platform/SocialNetwork.h"
+#include "platform/JsonText.h"
 
 #include "engine/MainThreadQueue.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace Platform {
 namespace {
@@ -13,26 +13,9 @@ SocialNetwork::Profile& S() {
     return s;
 }
 
-std::string Quote(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned char>(c));
-            out += buffer;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 std::string Entry(const SocialNetwork::Person& person) {
-    return "{\"score\":" + std::to_string(person.score) + ",\"user\":{\"name\":" + Quote(person.name) +
-           ",\"id\":" + Quote(person.id) + "}}";
+    return "{\"score\":" + std::to_string(person.score) + ",\"user\":{\"name\":" + JsonQuote(person.name) +
+           ",\"id\":" + JsonQuote(person.id) + "}}";
 }
 
 SocialNetwork::GraphResult Answer(const std::string& path, const std::string& method,
@@ -58,17 +41,17 @@ SocialNetwork::GraphResult Answer(const std::string& path, const std::string& me
         result.rawResult = "{\"success\":true}";
     } else if (method == "GET" && path.starts_with("/me?fields=")) {
         const std::string fields = "," + path.substr(11) + ",";
-        std::string out = "\"id\":" + Quote(profile.me.id);
+        std::string out = "\"id\":" + JsonQuote(profile.me.id);
         const std::pair<const char*, const std::string*> known[] = {
             {"first_name", &profile.firstName}, {"last_name", &profile.lastName}, {"email", &profile.email}};
         for (const auto& [name, value] : known) {
             if (fields.find(std::string(",") + name + ",") != std::string::npos) {
-                out += std::string(",\"") + name + "\":" + Quote(*value);
+                out += std::string(",\"") + name + "\":" + JsonQuote(*value);
             }
         }
         if (fields.find(",token_for_business,") != std::string::npos) {
             out += ",\"token_for_business\":" +
-                   (profile.businessToken.empty() ? std::string("null") : Quote(profile.businessToken));
+                   (profile.businessToken.empty() ? std::string("null") : JsonQuote(profile.businessToken));
         }
         if (fields.find(",age_range,") != std::string::npos) {
             out += ",\"age_range\":{\"min\":21}";
@@ -77,8 +60,8 @@ SocialNetwork::GraphResult Answer(const std::string& path, const std::string& me
     } else if (method == "GET" && path == "me/apprequests") {
         std::string data;
         for (const auto& request : profile.appRequests) {
-            data += (data.empty() ? "{" : ",{") + std::string("\"id\":") + Quote(request.id) +
-                    ",\"data\":" + Quote(request.data) + "}";
+            data += (data.empty() ? "{" : ",{") + std::string("\"id\":") + JsonQuote(request.id) +
+                    ",\"data\":" + JsonQuote(request.data) + "}";
         }
         result.rawResult = "{\"data\":[" + data + "]}";
     } else if (method == "DELETE") {
@@ -100,13 +83,13 @@ SocialNetwork::GraphResult Answer(const std::string& path, const std::string& me
         if (found == nullptr || found->pictureUrl.empty()) {
             result.error = "no picture";
         } else {
-            result.rawResult = "{\"data\":{\"url\":" + Quote(found->pictureUrl) + "}}";
+            result.rawResult = "{\"data\":{\"url\":" + JsonQuote(found->pictureUrl) + "}}";
         }
     } else {
         result.error = "unknown request";
     }
     if (!result.error.empty()) {
-        result.rawResult = "{\"error\":{\"message\":" + Quote(result.error) + "}}";
+        result.rawResult = "{\"error\":{\"message\":" + JsonQuote(result.error) + "}}";
     }
     return result;
 }
@@ -146,7 +129,7 @@ void LogInWith(const std::vector<std::string>& permissions, SocialNetwork::Login
             }
         }
         result.accessToken = SocialNetwork::CurrentAccessToken();
-        result.rawResult = "{\"user_id\":" + Quote(profile.me.id) + "}";
+        result.rawResult = "{\"user_id\":" + JsonQuote(profile.me.id) + "}";
     }
     Engine::MainThreadQueue::Post([callback = std::move(callback), result] {
         if (callback) {
@@ -184,7 +167,7 @@ void SocialNetwork::Graph(const std::string& path, const std::string& method, co
         result.cancelled = true;
     } else if (!profile.failNext.empty()) {
         result.error = profile.failNext;
-        result.rawResult = "{\"error\":{\"message\":" + Quote(profile.failNext) + "}}";
+        result.rawResult = "{\"error\":{\"message\":" + JsonQuote(profile.failNext) + "}}";
         profile.failNext.clear();
     } else {
         result = Answer(path, method, scoreField);
