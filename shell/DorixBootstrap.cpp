@@ -15,6 +15,7 @@
 #include "economy/LivesManager.h"
 #include "economy/ProductManager.h"
 #include "economy/QuestGameEvents.h"
+#include "economy/QuestRewards.h"
 #include "economy/QuestSystemTarvo.h"
 #include "economy/StartingCoins.h"
 #include "engagement/DorixRateAppManager.h"
@@ -246,6 +247,7 @@ void DorixBootstrap::OnStarted() {
     }
     // The quests come from the back end's cache; the game's events feed them from now on.
     QuestGameEvents::Install();
+    QuestRewards::Install();
     if (Tarvo::Server::IsInitialized()) {
         Tarvo::QuestSystemTarvo::Initialize();
     }

@@ -1,4 +1,6 @@
+#include "backend/MutationHistoryManager.h"
 #include "core/SaveDataManager.h"
+#include "economy/CoinAccount.h"
 #include "economy/MissionEvents.h"
 #include "economy/MissionHandler.h"
 #include "economy/MissionWidget.h"
@@ -81,6 +83,7 @@ protected:
 TEST_F(Missions, AScriptedGameFinishesAMissionAndTheCardMovesOnToTheNext) {
     MissionHandler* handler = MakeHandler();
     m_game.RunFrames(2);
+    const int coins = Tarvo::MutationHistoryManager::Instance()->GetBankMutation(CoinAccount::COIN);
     ASSERT_NE(handler->CurrentQuest(), nullptr);
     EXPECT_EQ(handler->CurrentQuest()->GetId(), "place3");
     ASSERT_NE(handler->GetWidget(), nullptr);
@@ -97,6 +100,8 @@ TEST_F(Missions, AScriptedGameFinishesAMissionAndTheCardMovesOnToTheNext) {
     Drop(*pieces[2], 0, 2);
     RunUntilIdle();
     EXPECT_TRUE(QuestSystem::Instance().IsQuestCompleted("place3"));
+    // Paid as it finishes, through the ledger, whether or not its card is on screen.
+    EXPECT_EQ(Tarvo::MutationHistoryManager::Instance()->GetBankMutation(CoinAccount::COIN), coins + 50);
 
     // The screen comes back: the card shows the finished mission, plays its completion, pays and
     // gives way to the next one in order.
@@ -105,6 +110,8 @@ TEST_F(Missions, AScriptedGameFinishesAMissionAndTheCardMovesOnToTheNext) {
     handler->GetGameObject()->SetActive(true);
     m_game.RunFrames(120);
     EXPECT_EQ(m_rewards, std::vector<int>{50});
+    EXPECT_EQ(Tarvo::MutationHistoryManager::Instance()->GetBankMutation(CoinAccount::COIN), coins + 50)
+        << "the card announces the reward, it does not pay it again";
     ASSERT_NE(handler->CurrentQuest(), nullptr);
     EXPECT_EQ(handler->CurrentQuest()->GetId(), "ten1");
     EXPECT_EQ(MissionHandler::GetCurrentMissionIndex(), 1);
