@@ -13,6 +13,7 @@
 #include "economy/DorixSubscriptionManager.h"
 #include "economy/EconomyAnalytics.h"
 #include "economy/LivesManager.h"
+#include "economy/NoAdsWithPurchaseManager.h"
 #include "economy/ProductManager.h"
 #include "economy/QuestGameEvents.h"
 #include "economy/QuestRewards.h"
@@ -300,4 +301,16 @@ void DorixBootstrap::OnAppQuit() {
     if (FacebookAuth::IsSwapAccountPopupPresent()) {
         Platform::SocialNetwork::LogOut();
     }
+}
+
+void DorixBootstrap::InitNoAdsWithPurchaseManager() {
+    // A hook a test set already is left as it is.
+    Tarvo::SettingsHooks& hooks = Tarvo::SettingsHooks::Current();
+    if (!hooks.hasPurchasedNoAds) {
+        hooks.hasPurchasedNoAds = [] {
+            auto* products = Tarvo::Market::ProductManager::Instance();
+            return products != nullptr && products->HasPurchasedNoAds();
+        };
+    }
+    NoAdsWithPurchaseManager::Instance()->Touch();
 }

@@ -44,8 +44,8 @@ protected:
     std::vector<NamedAction> NamedInitActions() override;
     // The probe of slow devices is switched off; no advertising manager exists to enable banners.
     void InitAdsManager() override;
-    // No no-ads manager exists yet to load its stored free time.
-    void InitNoAdsWithPurchaseManager() {}
+    // Restores the stored ad-free period and answers the no-ads ownership for the settings rules.
+    void InitNoAdsWithPurchaseManager();
 
     void InitDorixThemeManager();
     // The settings rules singleton; it schedules the local reminders on every pause.
