@@ -5,6 +5,7 @@
 #include "backend/TarvoEvents.h"
 #include "core/SaveDataManager.h"
 #include "economy/EconomyAnalytics.h"
+#include "economy/ThemeManager.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "settings/GameSettingsManager.h"
@@ -128,6 +129,14 @@ void InventoryItemThemeManager::EquipItem(const std::string& clientID, const std
                    [](unsigned char c) { return std::tolower(c); });
     EconomyAnalytics::SendEvent("item_equipped", {{"product_id", lower}});
     Save();
+    // An equipped dice item is the skin of that name on the board.
+    if (code == ThemeManager::DICE_CATEGORY) {
+        ThemeManager* themes = ThemeManager::Instance();
+        const auto skin = themes != nullptr ? themes->GetDiceSkinFromID(clientID) : nullptr;
+        if (skin && !themes->HasEquippedDiceSkin(skin.get())) {
+            themes->SetCurrentDiceSkin(*skin);
+        }
+    }
 }
 
 bool InventoryItemThemeManager::IsItemEquipped(const std::string& clientID) const {

@@ -19,6 +19,18 @@ public:
     std::vector<Engine::ColorF> secondaryShapeColours;
     // The pips and the blank face's mark, drawn on the primary colour.
     Engine::ColorF pipColour;
+    // How the die is drawn (see economy/DiceSkinArt.h): the body's outline, its corners, and what
+    // marks the value on a face.
+    enum class FaceShape { ROUNDED, ROUND, SQUARE, SOFT };
+    enum class PipStyle { ROUND, SQUARE, RING, NUMERAL, GLYPH };
+    FaceShape faceShape = FaceShape::ROUNDED;
+    PipStyle pipStyle = PipStyle::ROUND;
+    // The text each pip shows when the style is GLYPH.
+    std::string pipGlyph;
+    // Alpha 0: no outline.
+    Engine::ColorF outlineColour = Engine::ColorF::FromRgba(0x00000000);
+    // A soft light across the top of the face.
+    bool gloss = false;
     std::string url;
     std::vector<std::string> facebookData;
     int challengeCount = 0;

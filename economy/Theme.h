@@ -18,6 +18,11 @@ public:
     Engine::ColorF cellColour;
     Engine::ColorF cellShadowColour;
     Engine::ColorF boardColour;
+    // The cells' corner radius, as a part of a cell's side.
+    float cellRoundness = 0.16f;
+    // The cosmetic item ("board" category) that equips this look; empty for the normal and expert
+    // boards, which the game mode chooses.
+    std::string itemID;
     bool isLocked = false;
     bool isExpert = false;
 };

@@ -4,8 +4,10 @@
 #include "backend/JsonValue.h"
 #include "backend/MutationHistoryManager.h"
 #include "core/SaveDataManager.h"
+#include "economy/DiceSkinArt.h"
 #include "economy/InventoryItem.h"
 #include "economy/InventoryItemManager.h"
+#include "economy/InventoryItemThemeManager.h"
 #include "economy/ProductManager.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -57,6 +59,13 @@ std::shared_ptr<ShopDiceSkin> ReadSkin(const JsonTable& table) {
     skin->primaryShapeColours = ReadColours(table.Get("primaryShapeColours"));
     skin->secondaryShapeColours = ReadColours(table.Get("secondaryShapeColours"));
     skin->pipColour = ReadColour(table.Get("pipColour"));
+    skin->faceShape = DiceSkinArt::ParseFaceShape(table.Get("faceShape").AsString());
+    skin->pipStyle = DiceSkinArt::ParsePipStyle(table.Get("pipStyle").AsString());
+    skin->pipGlyph = table.Get("pipGlyph").AsString();
+    if (table.Contains("outlineColour")) {
+        skin->outlineColour = ReadColour(table.Get("outlineColour"));
+    }
+    skin->gloss = table.Get("gloss").AsBool();
     skin->url = table.Get("url").AsString();
     if (const JsonList* data = table.Get("facebookData").AsList()) {
         for (const JsonValue& item : *data) {
@@ -89,6 +98,11 @@ std::shared_ptr<Theme> ReadTheme(const JsonTable& table) {
     theme->cellColour = ReadColour(table.Get("cellColour"));
     theme->cellShadowColour = ReadColour(table.Get("cellShadowColour"));
     theme->boardColour = ReadColour(table.Get("boardColour"));
+    if (table.Contains("cellRoundness")) {
+        theme->cellRoundness =
+            std::clamp(static_cast<float>(table.Get("cellRoundness").AsDouble()), 0.0f, 0.5f);
+    }
+    theme->itemID = table.Get("itemID").AsString();
     theme->isLocked = table.Get("isLocked").AsBool();
     theme->isExpert = table.Get("isExpert").AsBool();
     return theme;
@@ -208,6 +222,15 @@ std::shared_ptr<ShopDiceSkin> ThemeManager::GetCurrentDiceSkinOrDefault() const 
 
 void ThemeManager::SetCurrentDiceSkin(const ShopDiceSkin& skin) {
     SaveDataManager::SetString(SELECTED_SKIN_ID_KEY, skin.name);
+    // The customisation screen's dice row shows the same choice; the record leads back here only
+    // while the two disagree.
+    if (InventoryItemThemeManager::IsInitialized()) {
+        InventoryItemThemeManager* items = InventoryItemThemeManager::Instance();
+        if (items != nullptr && items->GetItemInformation(skin.name) != nullptr &&
+            !items->IsItemEquipped(skin.name, DICE_CATEGORY)) {
+            items->EquipItem(skin.name, DICE_CATEGORY);
+        }
+    }
 }
 
 void ThemeManager::SetCurrentDiceSkin(int index) {
@@ -233,7 +256,30 @@ std::shared_ptr<Theme> ThemeManager::GetCurrentTheme() const {
     if (index < 0 || static_cast<std::size_t>(index) >= m_themes.size()) {
         return m_themes.front();
     }
+    // The normal board wears the equipped board item's look; the expert board keeps its own.
+    if (index == NORMAL_THEME) {
+        if (auto equipped = GetEquippedBoardTheme()) {
+            return equipped;
+        }
+    }
     return m_themes[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<Theme> ThemeManager::GetEquippedBoardTheme() const {
+    const bool anyItem = std::any_of(m_themes.begin(), m_themes.end(),
+                                     [](const auto& theme) { return !theme->itemID.empty(); });
+    InventoryItemThemeManager* items = anyItem ? InventoryItemThemeManager::Instance() : nullptr;
+    const InventoryItemAccessor* equipped =
+        items != nullptr ? items->GetCurrentlyEquippeditemFromCatagory(BOARD_CATEGORY) : nullptr;
+    if (equipped == nullptr) {
+        return nullptr;
+    }
+    for (const auto& theme : m_themes) {
+        if (!theme->itemID.empty() && theme->itemID == equipped->clientID) {
+            return theme;
+        }
+    }
+    return nullptr;
 }
 
 BubbleColours ThemeManager::GetBubbleColours() const {

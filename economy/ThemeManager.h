@@ -27,6 +27,9 @@ public:
     // The old free skin also carried the expert mode.
     static constexpr const char* FREE_DICE_TITLE = "ShopScreen.FreeDiceTitle";
     static constexpr const char* EXPERT_MODE_ITEM_CLIENT_ID = "inventory_expert_mode";
+    // The cosmetic categories whose equipped item is a dice skin (by its name) and a board look.
+    static constexpr const char* DICE_CATEGORY = "dice";
+    static constexpr const char* BOARD_CATEGORY = "board";
 
     static ThemeManager* Instance() { return SingletonBehaviour::Instance(); }
 
@@ -66,7 +69,10 @@ public:
     void ConvertBucketDiceToMarketDice();
 
     // The theme at the stored index; the normal board when the index names none, null without themes.
+    // The normal board shows the look of the equipped board item when one is equipped.
     std::shared_ptr<Theme> GetCurrentTheme() const;
+    // The look of the equipped board item; null when none or the default is equipped.
+    std::shared_ptr<Theme> GetEquippedBoardTheme() const;
     BubbleColours GetBubbleColours() const;
     std::string GetGridPiecePrefab() const;
     // The theme whose cell template is that path, or null.

@@ -1,5 +1,6 @@
 #include "gameplay/GameplayTemplates.h"
 
+#include "economy/DiceSkinArt.h"
 #include "economy/ThemeManager.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
@@ -105,6 +106,11 @@ std::shared_ptr<Theme> ThemeFor(const char* gridPrefab) {
     if (themes == nullptr) {
         return nullptr;
     }
+    // Several looks share a cell template: the current one wins when it uses this template.
+    if (auto current = themes->GetCurrentTheme();
+        current && gridPrefab != nullptr && current->gridPrefab == gridPrefab) {
+        return current;
+    }
     if (gridPrefab != nullptr) {
         if (auto theme = themes->GetThemeFromGridPrefab(gridPrefab)) {
             return theme;
@@ -191,7 +197,8 @@ GameObject* BuildGridPiece(const char* path) {
         Rect("GridPiece", nullptr, {{GameplayTemplates::CELL_SIZE, GameplayTemplates::CELL_SIZE}});
     const ColorF colour = theme ? theme->cellColour : BOARD_CELL;
     // The cell takes the touches of a piece dropped on it.
-    Image* background = Surface(root, colour, 24.0f);
+    const float radius = GameplayTemplates::CELL_SIZE * (theme ? theme->cellRoundness : 0.16f);
+    Image* background = Surface(root, colour, radius);
     background->SetShadow(theme ? theme->cellShadowColour : SOFT_SHADOW, {0.0f, -6.0f});
     // Under the die: the special cell's look; above it, the effects' display-only dice.
     Fill("Effect", root->GetGameObject());
@@ -267,22 +274,11 @@ GameObject* BuildDice() {
     // Everything drawn sits under one child, so that the die's animations scale its look while its
     // own rectangle flies and shrinks on the way to the score. The skin colours it all.
     GameObject* object = Fill("Visual", root->GetGameObject())->GetGameObject();
-    const DieParts parts = DieBody(object, size, WHITE, WHITE);
-
-    std::vector<GameObject*> faces;
-    std::vector<Engine::Graphic*> pips;
+    // The selected skin's shape and marks; the die puts in the skin's colours for its state.
+    ThemeManager* themes = ThemeManager::Instance();
+    const auto skin = themes != nullptr ? themes->GetCurrentDiceSkinOrDefault() : nullptr;
     static_assert(Dice::MAX_NUMBER <= MAX_PIPS);
-    for (int number = 0; number <= Dice::MAX_NUMBER; ++number) {
-        RectTransform* face = Fill("Face" + std::to_string(number), object, size * 0.04f);
-        AddPips(face->GetGameObject(), number, size, WHITE, &pips);
-        if (number == 0) {
-            // The blank face: a faint ring, so it reads as a die that adds nothing.
-            Image* ring =
-                Paint(Rect("Ring", face->GetGameObject(), {{46.0f, 46.0f}}), WHITE.WithAlpha(0.0f), 23.0f);
-            ring->SetOutline(5.0f, WHITE.WithAlpha(0.55f));
-        }
-        faces.push_back(face->GetGameObject());
-    }
+    DiceSkinArt::Parts parts = DiceSkinArt::BuildDie(object, size, skin ? *skin : ShopDiceSkin());
     UI::UIAnimator* animator =
         AddAnimator(root->GetGameObject(), {Pulse(Dice::ANIM_DICEROWCOMPLETED, "Visual", 1.12f, 0.07f),
                                             Pulse(Dice::ANIM_DICECOLCOMPLETED, "Visual", 1.12f, 0.07f),
@@ -290,8 +286,8 @@ GameObject* BuildDice() {
                                             Pulse(Dice::ANIM_DICEHIGHLIGHT, "Visual", 1.1f, 0.5f),
                                             Pulse(Dice::ANIM_EMPTY, "Visual", 1.0f, 0.01f)});
     Dice* die = root->GetGameObject()->AddComponent<Dice>();
-    die->SetImages(parts.body, {parts.base}, std::move(pips));
-    die->SetFaces(std::move(faces));
+    die->SetImages(parts.body, {parts.base}, std::move(parts.pips));
+    die->SetFaces(std::move(parts.faces));
     die->SetAnimator(animator);
     return root->GetGameObject();
 }

@@ -13,13 +13,13 @@ TEST(InventoryItemThemeManagerTest, EquipsOneItemPerCategoryAndKeepsChoicesWhile
     game.Boot();
     InventoryItemThemeManager* items = InventoryItemThemeManager::Instance();
     ASSERT_GE(items->GetAllAccessors().size(), 4u);
-    EXPECT_EQ(items->GetCurrentlyEquippeditemFromCatagory("dice")->clientID, "inventory_dice_classic");
+    EXPECT_EQ(items->GetCurrentlyEquippeditemFromCatagory("dice")->clientID, "Dice Skin 0 Classic");
 
     // An empty category is the item's own; a second item of a category replaces the first.
-    items->EquipItem("inventory_dice_midnight", "");
+    items->EquipItem("Dice Skin 1 Midnight", "");
     items->EquipItem("inventory_board_expert", "board");
     items->EquipItem("inventory_board_normal", "board");
-    EXPECT_TRUE(items->IsItemEquipped("inventory_dice_midnight", "dice"));
+    EXPECT_TRUE(items->IsItemEquipped("Dice Skin 1 Midnight", "dice"));
     EXPECT_FALSE(items->IsItemEquipped("inventory_board_expert"));
     EXPECT_EQ(items->GetCurrentlyEquippeditemFromCatagory("board")->clientID, "inventory_board_normal");
 
@@ -27,22 +27,22 @@ TEST(InventoryItemThemeManagerTest, EquipsOneItemPerCategoryAndKeepsChoicesWhile
     auto xp = Tarvo::GameSettingsManager::Instance()->GetGameSettings()->xpSystemSettings;
     xp->xpSystemOn = false;
     Tarvo::Utils::TarvoEvents::SendGameSettingsUpdatedEvent();
-    EXPECT_EQ(items->GetCurrentlyEquippeditemFromCatagory("dice")->clientID, "inventory_dice_classic");
+    EXPECT_EQ(items->GetCurrentlyEquippeditemFromCatagory("dice")->clientID, "Dice Skin 0 Classic");
     EXPECT_FALSE(items->DoesCatagoryExist("dice"));
     xp->xpSystemOn = true;
     Tarvo::Utils::TarvoEvents::SendGameSettingsUpdatedEvent();
-    EXPECT_EQ(items->GetCurrentlyEquippeditemFromCatagory("dice")->clientID, "inventory_dice_midnight");
+    EXPECT_EQ(items->GetCurrentlyEquippeditemFromCatagory("dice")->clientID, "Dice Skin 1 Midnight");
 
     game.Shutdown();
     game.Boot();
-    EXPECT_TRUE(InventoryItemThemeManager::Instance()->IsItemEquipped("inventory_dice_midnight", "dice"));
+    EXPECT_TRUE(InventoryItemThemeManager::Instance()->IsItemEquipped("Dice Skin 1 Midnight", "dice"));
 
     // A damaged record reads as no choices.
     Core::Utils::SaveDataManager::SetString(InventoryItemThemeManager::SAVE_KEY, "{\"m_currentTheme\": [");
     game.Shutdown();
     game.Boot();
     EXPECT_EQ(InventoryItemThemeManager::Instance()->GetCurrentlyEquippeditemFromCatagory("dice")->clientID,
-              "inventory_dice_classic");
+              "Dice Skin 0 Classic");
 }
 
 TEST(InventoryItemThemeManagerTest, TheStoredRecordKeepsItsSpelling) {

@@ -20,7 +20,7 @@ protected:
 TEST_F(ThemeManagerTest, AFreshInstallSelectsTheFirstOldSkinAndTheNormalBoard) {
     ThemeManager* themes = ThemeManager::Instance();
     ASSERT_GE(themes->GetShopDiceSkins().size(), 1u);
-    ASSERT_EQ(themes->GetThemes().size(), 2u);
+    ASSERT_GE(themes->GetThemes().size(), 2u);
     EXPECT_EQ(SaveDataManager::GetString(ThemeManager::SELECTED_SKIN_ID_KEY, ""), "Dice Skin 0 Classic");
     const auto skin = themes->GetCurrentDiceSkin();
     ASSERT_TRUE(skin);

@@ -31,6 +31,7 @@
 #include "tools/dorix-shot/EngagementShots.h"
 #include "tools/dorix-shot/GameplayShots.h"
 #include "tools/dorix-shot/ShellShots.h"
+#include "tools/dorix-shot/ShopShots.h"
 
 #include <charconv>
 #include <cstdio>
@@ -125,6 +126,7 @@ int Shoot(const Options& options) {
     GameplayShots::Register();
     BoardShots::Register();
     EconomyShots::Register();
+    ShopShots::Register();
     Engine::UISystem::SetOffscreenRenderer(&renderer);
 
     bool built = false;

@@ -26,6 +26,7 @@
 #include "shell/TextManager.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     enum class Moment { PLAYING, GAME_OVER, TUTORIAL, EXPLAINER };
     Moment m_moment = Moment::PLAYING;
     std::string m_languageTag = "en-GB";
+    // Runs once the managers exist, before the screen is built (a skin or a board look to wear).
+    std::function<void()> m_prepare;
 
 protected:
     void OnStarted() override {
@@ -62,6 +65,9 @@ protected:
             GamePlaySaveManager::SetInt(GamePlaySaveManager::HIGHSCORE,
                                         GamePlaySaveManager::SubKey(LevelManager::ENDLESS_MODE_LEVEL_NUMBER),
                                         212);
+        }
+        if (m_prepare) {
+            m_prepare();
         }
         GameplayTemplates::Register();
         Engine::RectTransform* canvas = Engine::RectTransform::Create("Canvas");
@@ -153,15 +159,21 @@ private:
     Engine::Vector2 m_to;
 };
 
-void RegisterShot(const char* scene, GameplayShot::Moment moment, const char* languageTag = "en-GB") {
-    Engine::SceneManager::RegisterScene(scene, [moment, languageTag] {
+void RegisterShot(const char* scene, GameplayShot::Moment moment, const char* languageTag = "en-GB",
+                  std::function<void()> prepare = nullptr) {
+    Engine::SceneManager::RegisterScene(scene, [moment, languageTag, prepare] {
         auto* shot = Engine::GameObject::Create("GameplayShot")->AddComponent<GameplayShot>();
         shot->m_moment = moment;
         shot->m_languageTag = languageTag;
+        shot->m_prepare = prepare;
     });
 }
 
 } // namespace
+
+void GameplayShots::RegisterPlaying(const char* scene, std::function<void()> prepare) {
+    RegisterShot(scene, GameplayShot::Moment::PLAYING, "en-GB", std::move(prepare));
+}
 
 void GameplayShots::Register() {
     RegisterShot(PLAYING, GameplayShot::Moment::PLAYING);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // Scenes of the gameplay screen as a player meets it, each on an endless board set up move by move.
 // Registered when the program starts.
 //
@@ -23,6 +25,8 @@ public:
     static constexpr const char* EXPLAINER_AR = "Shots/Explainer.ar";
 
     static void Register();
+    // The playing moment under another name, with prepare run before the screen is built.
+    static void RegisterPlaying(const char* scene, std::function<void()> prepare);
 
     GameplayShots() = delete;
 };

@@ -52,6 +52,22 @@ void ServeBakedDocuments(TestSupport::LoopbackBackend& backend) {
     backend.SetDocuments("dorix/level-templates", JsonTable{{"hits", templates}, {"order", templateIds}});
 }
 
+// The dice skins' products, their inventory items and the coin, as the game ships them.
+void ServeSkinCatalogue(TestSupport::LoopbackBackend& backend) {
+    const std::optional<std::string> text = Engine::Resources::LoadText("items/skin_catalogue");
+    const JsonValue catalogue = text ? JSON::JsonDecode(*text) : JsonValue();
+    const JsonTable* documents = catalogue.AsTable();
+    if (documents == nullptr) {
+        std::fprintf(stderr, "tarvo-dev-server: no skin catalogue found; the collection stays empty\n");
+        return;
+    }
+    for (const auto& [path, document] : *documents) {
+        if (const JsonTable* table = document.AsTable()) {
+            backend.SetDocuments(path, *table);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +106,7 @@ int main(int argc, char** argv) {
             .count();
     });
     ServeBakedDocuments(backend);
+    ServeSkinCatalogue(backend);
     if (backend.Start(port) != port) {
         std::fprintf(stderr, "tarvo-dev-server: cannot listen on 127.0.0.1:%d\n", port);
         return 1;
