@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "gameplay/ChallengeScreenTemplate.h"
 #include "gameplay/GameplayTemplates.h"
+#include "monetisation/ConsentTemplates.h"
 #include "shell/AudioManagerTemplate.h"
 #include "shell/DorixBootstrap.h"
 #include "shell/PlatformSceneSwitch.h"
@@ -120,6 +121,7 @@ void SetUpGame(const GameOptions& options) {
     Core::Audio::AudioManagerTemplate::Register();
     GameplayTemplates::Register();
     EconomyTemplates::Register();
+    ConsentTemplates::Register();
     ChallengeScreenTemplate::Register();
 #if DORIX_DEBUG_MENU
     DebugMenuTemplates::Register();

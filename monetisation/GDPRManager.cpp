@@ -7,6 +7,8 @@
 #include "core/SaveDataManager.h"
 #include "engine/MainThreadQueue.h"
 #include "monetisation/GDPREvents.h"
+#include "monetisation/PopUpGDPR.h"
+#include "monetisation/PopUpGDPROneTap.h"
 #include "monetisation/UseStatsManager.h"
 #include "settings/GameSettingsManager.h"
 #include "shell/PopupBase.h"
@@ -171,9 +173,15 @@ void GDPRManager::CheckGPDR() {
             PopupClosed(button);
         }
     };
-    Utils::PopupBase::ShowPopup<Utils::PopupBase>(IsGDPROneTap() ? POPUP_ONE_TAP_PATH : POPUP_PATH, callback);
-    // The classic popup is filled by its opener's listeners once it exists; counted as shown
-    // either way so it is never offered twice in a run.
+    if (IsGDPROneTap()) {
+        if (auto* popup =
+                Utils::PopupBase::ShowPopup<UI::Popups::PopUpGDPROneTap>(POPUP_ONE_TAP_PATH, callback)) {
+            popup->Configure();
+        }
+    } else if (auto* popup = Utils::PopupBase::ShowPopup<UI::Popups::PopUpGDPR>(POPUP_PATH, callback)) {
+        popup->Configure(*m_data);
+    }
+    // Counted as shown even when the template is missing, so it is never offered twice in a run.
     m_popupShown = true;
 }
 
@@ -188,9 +196,15 @@ void GDPRManager::StoreAnswer(bool agreed) {
     if (!m_data) {
         return;
     }
-    StoreAndUpload(m_data->version, agreed);
-    m_constentGiven = agreed;
-    UpdateCanTrack();
+    StoreAnswer(m_data->version, agreed);
+}
+
+void GDPRManager::StoreAnswer(const std::string& version, bool agreed) {
+    StoreAndUpload(version, agreed);
+    if (m_data && m_data->version == version) {
+        m_constentGiven = agreed;
+        UpdateCanTrack();
+    }
 }
 
 void GDPRManager::StoreAndUpload(const std::string& consentID, bool agreed) {

@@ -68,6 +68,8 @@ public:
     // Stores an answer for the current version with the time now, then recomputes can-track at
     // once: a change made in the privacy popup reaches every listener straight away.
     void StoreAnswer(bool agreed);
+    // The same for a popup's own content record: can-track follows when it names the current version.
+    void StoreAnswer(const std::string& version, bool agreed);
     // Stores an answer for any consent id with the time now and uploads it.
     void StoreAndUpload(const std::string& consentID, bool agreed);
     bool TryShowGDPRReminder(bool forceShow);

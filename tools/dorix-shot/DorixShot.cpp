@@ -27,6 +27,7 @@
 #include "shell/ShellTemplates.h"
 #include "shell/TextManager.h"
 #include "tools/dorix-shot/BoardShots.h"
+#include "tools/dorix-shot/ConsentShots.h"
 #include "tools/dorix-shot/EconomyShots.h"
 #include "tools/dorix-shot/EngagementShots.h"
 #include "tools/dorix-shot/GameplayShots.h"
@@ -127,6 +128,7 @@ int Shoot(const Options& options) {
     BoardShots::Register();
     EconomyShots::Register();
     ShopShots::Register();
+    ConsentShots::Register();
     Engine::UISystem::SetOffscreenRenderer(&renderer);
 
     bool built = false;

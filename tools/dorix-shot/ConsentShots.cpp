@@ -1,0 +1,85 @@
+#include "tools/dorix-shot/ConsentShots.h"
+
+#include "core/AnimationClipLoader.h"
+#include "core/BaseBehaviour.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "monetisation/ConsentTemplates.h"
+#include "monetisation/GDPRToggleBox.h"
+#include "monetisation/PopUpGDPR.h"
+#include "monetisation/PopUpGDPROneTap.h"
+#include "platform/DeviceLocation.h"
+#include "shell/DorixBootstrap.h"
+#include "shell/DorixScreenManager.h"
+#include "shell/ScreenManager.h"
+#include "shell/TextManager.h"
+
+#include <string>
+
+namespace {
+
+enum class Kind { CLASSIC, ONE_TAP, PRIVACY, REMINDER };
+
+class ConsentShot final : public Core::Utils::BaseBehaviour {
+public:
+    Kind m_kind = Kind::CLASSIC;
+    std::string m_languageTag;
+    Engine::Ref<Engine::Canvas> m_canvas;
+
+protected:
+    void OnStarted() override {
+        BaseBehaviour::OnStarted();
+        Platform::DeviceLocation::SetLanguageCode(m_languageTag);
+        Core::Localisation::TextManager::Initialize();
+        Core::Utils::AnimationClipLoader::Install();
+        ConsentTemplates::Register();
+        UI::ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
+        DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
+        using Core::Utils::PopupBase;
+        switch (m_kind) {
+        case Kind::CLASSIC:
+            if (auto* popup =
+                    PopupBase::ShowPopup<UI::Popups::PopUpGDPR>(UI::Popups::PopUpGDPR::TEMPLATE_PATH)) {
+                popup->Configure(DorixBootstrap::DefaultGDPRData());
+                // The picture shows the form that lets the player refuse.
+                popup->ShowRefuseOption(true);
+                popup->OnTickPressed();
+            }
+            break;
+        case Kind::ONE_TAP:
+            if (auto* popup = PopupBase::ShowPopup<UI::Popups::PopUpGDPROneTap>(
+                    UI::Popups::PopUpGDPROneTap::TEMPLATE_PATH)) {
+                popup->Configure();
+                popup->m_policyToggle.Get()->OnTogglePressed();
+            }
+            break;
+        case Kind::PRIVACY:
+        case Kind::REMINDER:
+            break;
+        }
+    }
+};
+
+void RegisterShot(const char* scene, Kind kind, const char* languageTag) {
+    Engine::SceneManager::RegisterScene(scene, [kind, languageTag] {
+        Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
+        auto* shot = Engine::GameObject::Create("Shot")->AddComponent<ConsentShot>();
+        shot->m_kind = kind;
+        shot->m_languageTag = languageTag;
+        shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
+    });
+}
+
+} // namespace
+
+void ConsentShots::Register() {
+    RegisterShot("Shots/ConsentClassic.en", Kind::CLASSIC, "en-GB");
+    RegisterShot("Shots/ConsentClassic.ar", Kind::CLASSIC, "ar-EG");
+    RegisterShot("Shots/ConsentOneTap.en", Kind::ONE_TAP, "en-GB");
+    RegisterShot("Shots/ConsentOneTap.ar", Kind::ONE_TAP, "ar-EG");
+    RegisterShot("Shots/PrivacyPopup.en", Kind::PRIVACY, "en-GB");
+    RegisterShot("Shots/ConsentReminder.en", Kind::REMINDER, "en-GB");
+}
