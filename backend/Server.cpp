@@ -29,6 +29,7 @@
 #include "monetisation/Dispatcher.h"
 #include "monetisation/Events.h"
 #include "settings/CrossPromotionAd.h"
+#include "settings/CrossPromotionLocationInfo.h"
 #include "settings/GDPRConsentRecord.h"
 #include "settings/GameSettingsManager.h"
 #include "settings/LevelOrder.h"
@@ -161,6 +162,7 @@ void Server::RegisterServerObjects() {
     ServerObjectFactory::RegisterType<TarvoObjects::InventoryCategory>("inventory_item_category");
     ServerObjectFactory::RegisterType<TarvoObjects::PurchaseRule>("purchase_rule");
     ServerObjectFactory::RegisterType<TarvoObjects::CrossPromotionAd>("cross_promotion_ad");
+    ServerObjectFactory::RegisterType<TarvoObjects::CrossPromotionLocationInfo>("cross_promotion_location");
     ServerObjectFactory::RegisterType<TarvoObjects::ItemRarity>("item_rarity");
     ServerObjectFactory::RegisterType<TarvoObjects::MutationHistoryData>("mutation_history_data");
     ServerObjectFactory::RegisterType<TarvoObjects::LevelOrder>("level_order");

@@ -28,6 +28,7 @@
 #include "engine/Resources.h"
 #include "gameplay/LevelManager.h"
 #include "monetisation/AppsFlyerProvider.h"
+#include "monetisation/CrossPromotionManager.h"
 #include "monetisation/Dispatcher.h"
 #include "monetisation/GDPREvents.h"
 #include "monetisation/GDPRManager.h"
@@ -314,3 +315,9 @@ void DorixBootstrap::InitNoAdsWithPurchaseManager() {
     }
     NoAdsWithPurchaseManager::Instance()->Touch();
 }
+
+void DorixBootstrap::InitCrossPromotionManager() {
+    Tarvo::CrossPromotionManager::Instance()->Touch();
+}
+
+void DorixBootstrap::InitCrossPromotionInterstitialsAndBanners() {}

@@ -44,6 +44,9 @@ protected:
     std::vector<NamedAction> NamedInitActions() override;
     // The probe of slow devices is switched off; no advertising manager exists to enable banners.
     void InitAdsManager() override;
+    // The promotions of the maker's other games: the list, and the interstitial placements.
+    void InitCrossPromotionManager() override;
+    void InitCrossPromotionInterstitialsAndBanners() override;
     // Restores the stored ad-free period and answers the no-ads ownership for the settings rules.
     void InitNoAdsWithPurchaseManager();
 
