@@ -1,8 +1,11 @@
 #include "gameplay/GameplayScreen.h"
 
+#include "backend/Server.h"
 #include "core/SaveDataManager.h"
+#include "economy/RewardedVideos.h"
 #include "engagement/SeasonCompetition.h"
 #include "engine/GameObject.h"
+#include "engine/WaitSeconds.h"
 #include "engine/anim/Animator.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
@@ -10,6 +13,8 @@
 #include "gameplay/Counter.h"
 #include "gameplay/DiceGroupTray.h"
 #include "gameplay/FTUE.h"
+#include "gameplay/GameOverDoubleCoinsWidget.h"
+#include "gameplay/GameOverWatchVideoWidget.h"
 #include "gameplay/GamePlaySaveManager.h"
 #include "gameplay/GameplayEvents.h"
 #include "gameplay/GridCreator.h"
@@ -21,10 +26,12 @@
 #include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
+#include "settings/GameSettingsUtils.h"
 #include "shell/AudioManager.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/GeneralEvents.h"
 #include "shell/PopupBase.h"
+#include "shell/PopupNoConnection.h"
 #include "shell/PopupYesNo.h"
 #include "shell/ScreenManager.h"
 #include "shell/TextManager.h"
@@ -48,6 +55,19 @@ void SetText(const Engine::Ref<Engine::Text>& text, const std::string& value) {
     if (Engine::Text* label = text.Get()) {
         label->SetText(value);
     }
+}
+
+std::shared_ptr<DorixServerObjects::DorixGameSettings> Settings() {
+    const DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance();
+    return manager != nullptr ? manager->GetGameSettings() : nullptr;
+}
+
+bool HasInternet() {
+    if (GameplayScreen::s_hasInternet) {
+        return GameplayScreen::s_hasInternet();
+    }
+    return Tarvo::Server::IsInitialized() && Tarvo::Server::Instance() != nullptr &&
+           !Tarvo::Server::Instance()->NetworkLoss();
 }
 
 } // namespace
@@ -104,6 +124,8 @@ void GameplayScreen::OnCreated() {
     GameplayEvents::Restart.Subscribe<&GameplayScreen::HandleRestart>(this);
     GameplayEvents::NoMovesLeft.Subscribe<&GameplayScreen::HandleNoMovesLeft>(this);
     GameplayEvents::TurnComplete.Subscribe<&GameplayScreen::HandleTurnComplete>(this);
+    GameplayEvents::ActivateBomb.Subscribe<&GameplayScreen::HandleActivateBomb>(this);
+    GameplayEvents::ActivateCentreBomb.Subscribe<&GameplayScreen::HandleActivateCentreBomb>(this);
     Core::Events::GeneralEvents::SystemBackPressed.Subscribe<&GameplayScreen::HandleSystemBackPressed>(this);
 
     if (!m_ftue || !FTUE::IsDue(L)) {
@@ -127,6 +149,8 @@ void GameplayScreen::OnDestroyed() {
     GameplayEvents::Restart.Unsubscribe<&GameplayScreen::HandleRestart>(this);
     GameplayEvents::NoMovesLeft.Unsubscribe<&GameplayScreen::HandleNoMovesLeft>(this);
     GameplayEvents::TurnComplete.Unsubscribe<&GameplayScreen::HandleTurnComplete>(this);
+    GameplayEvents::ActivateBomb.Unsubscribe<&GameplayScreen::HandleActivateBomb>(this);
+    GameplayEvents::ActivateCentreBomb.Unsubscribe<&GameplayScreen::HandleActivateCentreBomb>(this);
     Core::Events::GeneralEvents::SystemBackPressed.Unsubscribe<&GameplayScreen::HandleSystemBackPressed>(
         this);
     if (s_current == this) {
@@ -199,12 +223,44 @@ void GameplayScreen::PlaySound(std::string_view name) {
 void GameplayScreen::HandleRestart() {
     // A new game's pieces take input again after the out-of-moves lock.
     SetTrayEnabled(true);
+    SetContinueTaken(false);
+}
+
+bool GameplayScreen::ContinueTaken() const {
+    const int L = GamePlaySaveManager::GetLevelNumber();
+    const char* key = L == LevelManager::ENDLESS_MODE_LEVEL_NUMBER
+                          ? GamePlaySaveManager::VIDEO_OFFERED
+                          : GamePlaySaveManager::EXPERT_VIDEO_OFFERED_KEY;
+    return GamePlaySaveManager::GetInt(key, 0) == 1;
+}
+
+void GameplayScreen::SetContinueTaken(bool taken) {
     const int L = GamePlaySaveManager::GetLevelNumber();
     if (L == LevelManager::EXPERT_MODE_LEVEL_NUMBER) {
-        GamePlaySaveManager::SetInt(GamePlaySaveManager::EXPERT_VIDEO_OFFERED_KEY, 0);
+        GamePlaySaveManager::SetInt(GamePlaySaveManager::EXPERT_VIDEO_OFFERED_KEY, taken ? 1 : 0);
     } else if (L == LevelManager::ENDLESS_MODE_LEVEL_NUMBER) {
-        GamePlaySaveManager::SetInt(GamePlaySaveManager::VIDEO_OFFERED, 0);
+        GamePlaySaveManager::SetInt(GamePlaySaveManager::VIDEO_OFFERED, taken ? 1 : 0);
     }
+}
+
+bool GameplayScreen::RequestInterstitial(const std::string& location, std::function<void()> step) {
+    // The manager calls the step itself when it shows nothing, except when it has no provider or an
+    // interstitial is pending: the guard makes it run once either way.
+    auto ran = std::make_shared<bool>(false);
+    auto once = [ran, step = std::move(step)] {
+        if (*ran) {
+            return;
+        }
+        *ran = true;
+        if (step) {
+            step();
+        }
+    };
+    const bool shown = s_ads.showInterstitial && s_ads.showInterstitial(location, once);
+    if (!shown) {
+        once();
+    }
+    return shown;
 }
 
 void GameplayScreen::HandleTurnComplete() {
@@ -411,6 +467,9 @@ void GameplayScreen::SendAventureFinishAnalytic(const std::string& eventName, co
 }
 
 void GameplayScreen::OnRetry() {
+    if (GameOverDoubleCoinsWidget* widget = m_gameOverDoubleCoins.Get()) {
+        widget->GetGameObject()->SetActive(false);
+    }
     m_buttonPressed = false;
     SetActive(m_gameOverUI, false);
     SetActive(m_restartConfirmation, false);
@@ -493,16 +552,145 @@ Engine::Routine GameplayScreen::OutOfMoves() {
     }
     SetActive(m_outOfMovesUI, false);
     m_outOfMovesRunning = false;
-    // The one continue per game (a rewarded video, then a bomb) and the interstitial before the
-    // panel join with the advertising manager; without them the game ends here.
-    GameplayEvents::SendGameOverEvent(true, ScoreBar::GameoverLocation::GAME_OVER);
+    // One continue per endless or expert game, and only with a video to pay for it.
+    if (m_levelNumber < 0 && !ContinueTaken() && RewardedVideos::CanShow(CONTINUE_VIDEO_LOCATION)) {
+        ShowTryAgain();
+        co_return;
+    }
+    RequestInterstitial(GameSettingsUtils::BEFORE_GAME_OVER_POPUP, [] {
+        GameplayEvents::SendGameOverEvent(true, ScoreBar::GameoverLocation::GAME_OVER);
+    });
+}
+
+void GameplayScreen::ShowTryAgain() {
+    SetActive(m_gameOverTitle, false);
+    SetActive(m_outOfMovesUI, false);
+    SetActive(m_options, false);
+    SetActive(m_highscoreObject, false);
+    SetActive(m_noMovesLeftOptions, true);
+    SetActive(m_gameOverUI, true);
+    if (ScoreBar* scoreBar = m_scoreBar.Get()) {
+        scoreBar->AnimateTryAgainScreen();
+    }
+}
+
+bool GameplayScreen::IsTryAgainShown() const {
+    return IsActive(m_gameOverUI) && IsActive(m_noMovesLeftOptions);
+}
+
+void GameplayScreen::OnContinuePressed() {
+    // A second press while the first waits for its delay or its video would show a second video.
+    if (m_continuePending) {
+        return;
+    }
+    if (GameOverWatchVideoWidget* countdown = m_gameOverWatchVideo.Get()) {
+        countdown->StopCountdown();
+    }
+    PlaySound(SFX_BUTTON_POSITIVE);
+    m_continuePending = true;
+    if (IsActiveAndEnabled()) {
+        StartRoutine(Continue());
+    } else {
+        m_continuePending = false;
+    }
+}
+
+Engine::Routine GameplayScreen::Continue() {
+    co_await Engine::WaitSeconds{CONTINUE_DELAY_SECONDS};
+    SetContinueTaken(true);
+    const DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance();
+    if (manager != nullptr && manager->ShouldBlockBombAds()) {
+        m_continuePending = false;
+        SetActive(m_noMovesLeftOptions, false);
+        SetActive(m_gameOverUI, false);
+        SetTrayEnabled(true);
+        StartBombSequence();
+        co_return;
+    }
+    if (!HasInternet()) {
+        // The choice stays and the button can be pressed again.
+        m_continuePending = false;
+        Core::Utils::PopupBase::ShowPopup<PopupNoConnection>(PopupNoConnection::TEMPLATE_PATH);
+        co_return;
+    }
+    SetActive(m_gameOverUI, false);
+    Engine::Ref<GameplayScreen> self(this);
+    RewardedVideos::Show(
+        [self](RewardedVideos::VideoResult result) {
+            if (GameplayScreen* screen = self.Get()) {
+                screen->HandleContinueVideo(static_cast<int>(result));
+            }
+        },
+        CONTINUE_VIDEO_LOCATION);
+}
+
+void GameplayScreen::HandleContinueVideo(int result) {
+    m_continuePending = false;
+    if (static_cast<RewardedVideos::VideoResult>(result) != RewardedVideos::VideoResult::Finished) {
+        // Only a video watched to the end pays for the bomb; any other ending ends the game.
+        GameplayEvents::SendGameOverEvent(true, ScoreBar::GameoverLocation::GAME_OVER);
+        return;
+    }
+    Core::Analytics::Dispatcher::SendEvent("ad_video_continue");
+    SetActive(m_noMovesLeftOptions, false);
+    SetTrayEnabled(true);
+    StartBombSequence();
+}
+
+void GameplayScreen::StartBombSequence() {
+    const auto settings = Settings();
+    if (settings && settings->centreBombContinue) {
+        GameplayEvents::SendActivateCentreBombEvent();
+    } else {
+        GameplayEvents::SendActivateBombEvent();
+    }
+}
+
+void GameplayScreen::HandleActivateBomb() {
+    // The player picks the row or column total to clear.
+    SetTrayEnabled(true);
+}
+
+void GameplayScreen::HandleActivateCentreBomb() {
+    // The board shows its centre bomb a quarter of a second later and clears the middle itself.
+    SetTrayEnabled(true);
+}
+
+void GameplayScreen::OnNoThanksPressed() {
+    if (m_buttonPressed || m_continuePending) {
+        return;
+    }
+    m_buttonPressed = true;
+    PlaySound(SFX_BUTTON_POSITIVE);
+    GameplayEvents::SendGameOverEvent(true, ScoreBar::GameoverLocation::VIDEO_NO_THANKS);
+    Core::Analytics::Dispatcher::SendEvent(GameOverWatchVideoWidget::NO_THANKS_EVENT);
+}
+
+void GameplayScreen::ShowDoubleCoinsOffer() {
+    GameOverDoubleCoinsWidget* widget = m_gameOverDoubleCoins.Get();
+    if (widget == nullptr) {
+        return;
+    }
+    widget->GetGameObject()->SetActive(false);
+    const ScoreBar* scoreBar = m_scoreBar.Get();
+    const int coins = scoreBar != nullptr ? scoreBar->CoinsEarned() : 0;
+    float multiplier = 2.0f;
+    if (GameOverDoubleCoinsWidget::CanShowDoubleCoins(coins, multiplier)) {
+        widget->GetGameObject()->SetActive(true);
+        widget->Configure(coins, multiplier);
+    }
 }
 
 void GameplayScreen::HandleGameOver(bool triggerUI, ScoreBar::GameoverLocation location) {
     m_gameOverLocation = location;
-    // The share moment, the cross promotion, the competition score and the double-coins offer join
-    // with their features.
+    if (GameOverWatchVideoWidget* countdown = m_gameOverWatchVideo.Get()) {
+        countdown->StopCountdown();
+    }
+    if (triggerUI) {
+        ShowDoubleCoinsOffer();
+    }
     SetActive(m_noMovesLeftOptions, false);
+    SetActive(m_gameOverTitle, true);
     SetActive(m_highscoreObject, m_levelNumber < 0);
     SetActive(m_options, true);
     SetActive(m_gameOverUI, true);

@@ -18,6 +18,8 @@ class Text;
 } // namespace Engine
 class DiceGroupTray;
 class FTUE;
+class GameOverDoubleCoinsWidget;
+class GameOverWatchVideoWidget;
 class GridCreator;
 class UndoButton;
 
@@ -48,6 +50,24 @@ public:
     static constexpr const char* ANIM_TIMERTEXTANIM = "TimerTextAnim";
     static constexpr const char* SFX_BUTTON_POSITIVE = "ButtonPositive";
     static constexpr const char* SFX_BUTTON_NEGATIVE = "ButtonNegative";
+    static constexpr const char* CONTINUE_VIDEO_LOCATION = "game_over_continue";
+    static constexpr const char* DEFAULT_INTERSTITIAL = "DefaultInterstitial";
+    // Waits of the continue: before it acts, and before the centre bomb shows (the board's).
+    static constexpr float CONTINUE_DELAY_SECONDS = 0.2f;
+
+    // What the screen needs of the advertising manager. Empty until the manager is wired: no
+    // interstitial shows and every step runs at once.
+    struct AdHooks {
+        // Shows an interstitial at the location; true when one shows. The step runs when it closes;
+        // the manager may also call it itself when it shows nothing.
+        std::function<bool(const std::string& location, std::function<void()> step)> showInterstitial;
+    };
+    static inline AdHooks s_ads;
+    // Whether the internet is reachable; without it the request client's view (no network loss).
+    static inline std::function<bool()> s_hasInternet;
+    // Asks for an interstitial whose step runs exactly once: when it closes, or at once when none
+    // shows. True when one shows.
+    static bool RequestInterstitial(const std::string& location, std::function<void()> step);
     // Key-value store: the audio master switch, 1 on.
     static constexpr const char* AUDIO_KEY = SaveKeys::Plain::AUDIO;
 
@@ -74,6 +94,13 @@ public:
     void OnGameOverHomePressed();
     void OnNextLevelPressed();
     void OnUndoPressed();
+    // The try-again choice after out of moves: the one continue per game, or the end of it.
+    void OnContinuePressed();
+    void OnNoThanksPressed();
+    // A continue is waiting for its delay or its video.
+    bool IsContinuePending() const { return m_continuePending; }
+    // The try-again choice is up.
+    bool IsTryAgainShown() const;
 
     ScoreBar::GameoverLocation GetGameOverLocation() const { return m_gameOverLocation; }
     GridCreator* GetGrid() const;
@@ -100,6 +127,11 @@ public:
     Engine::Ref<Engine::GameObject> m_options;
     Engine::Ref<Engine::GameObject> m_highscoreObject;
     Engine::Ref<Engine::GameObject> m_noMovesLeftOptions;
+    // The panel's "Game over", which the try-again choice replaces with its own heading.
+    Engine::Ref<Engine::GameObject> m_gameOverTitle;
+    Engine::Ref<GameOverWatchVideoWidget> m_gameOverWatchVideo;
+    Engine::Ref<Engine::GameObject> m_watchVideoIcon;
+    Engine::Ref<GameOverDoubleCoinsWidget> m_gameOverDoubleCoins;
     Engine::Ref<Engine::GameObject> m_outOfMovesUI;
     Engine::Ref<Engine::Animator> m_outOfMovesAnimator;
     Engine::Ref<Engine::GameObject> m_collectionButton;
@@ -124,6 +156,16 @@ private:
     void HandleTurnComplete();
     void HandleNoMovesLeft();
     void HandleGameOver(bool triggerUI, ScoreBar::GameoverLocation location);
+    void HandleActivateBomb();
+    void HandleActivateCentreBomb();
+    void ShowTryAgain();
+    Engine::Routine Continue();
+    void HandleContinueVideo(int result);
+    void StartBombSequence();
+    void ShowDoubleCoinsOffer();
+    // The continue of this game was taken ("video_offered" or its expert twin).
+    bool ContinueTaken() const;
+    void SetContinueTaken(bool taken);
     void HandleSystemBackPressed();
     void OnQuit();
     void OnRetry();
@@ -153,5 +195,6 @@ private:
     // A screen change is under way: a second press of a button that starts one is ignored.
     bool m_leaving = false;
     bool m_outOfMovesRunning = false;
+    bool m_continuePending = false;
     int m_levelNumber = -1;
 };

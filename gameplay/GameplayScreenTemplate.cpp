@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "gameplay/DiceGroupTrayShuffle.h"
+#include "gameplay/GameOverTemplate.h"
 #include "gameplay/GameplayScreen.h"
 #include "gameplay/GameplayTemplates.h"
 #include "gameplay/GridCreator.h"
@@ -140,7 +141,7 @@ void BuildGameOverPanel(GameplayScreen* screen, ScoreBar* scoreBar, GameObject* 
 
     RectTransform* best = Rect("HighScore", panel.card, {{700.0f, 160.0f}, {0.0f, -580.0f}, TOP});
     Paint(best, NEUTRAL, 40.0f);
-    MakeCrown(best->GetGameObject(), LEFT, {90.0f, -20.0f}, 80.0f);
+    MakeCrown(best->GetGameObject(), LEFT, {90.0f, 0.0f}, 80.0f);
     Label(Rect("BestLabel", best->GetGameObject(), {{300.0f, 60.0f}, {-40.0f, 0.0f}}), "GameplayScreen.Best",
           {46, SOFT_INK});
     scoreBar->m_gameOverBestScoreText =
@@ -173,6 +174,8 @@ void BuildGameOverPanel(GameplayScreen* screen, ScoreBar* scoreBar, GameObject* 
     scoreBar->m_homeButton = home.button;
     screen->m_quitButtonText.emplace_back(home.label);
 
+    GameOverTemplate::BuildTryAgainChoice(screen, panel.card);
+    GameOverTemplate::BuildOffers(screen, panel.root);
     panel.root->SetActive(false);
 }
 

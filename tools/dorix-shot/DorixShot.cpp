@@ -30,6 +30,7 @@
 #include "tools/dorix-shot/ConsentShots.h"
 #include "tools/dorix-shot/EconomyShots.h"
 #include "tools/dorix-shot/EngagementShots.h"
+#include "tools/dorix-shot/GameOverShots.h"
 #include "tools/dorix-shot/GameplayShots.h"
 #include "tools/dorix-shot/ShellShots.h"
 #include "tools/dorix-shot/ShopShots.h"
@@ -129,6 +130,7 @@ int Shoot(const Options& options) {
     EconomyShots::Register();
     ShopShots::Register();
     ConsentShots::Register();
+    GameOverShots::Register();
     Engine::UISystem::SetOffscreenRenderer(&renderer);
 
     bool built = false;

@@ -1,0 +1,148 @@
+#include "gameplay/GameOverTemplate.h"
+
+#include "engine/GameObject.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/ui/Button.h"
+#include "gameplay/GameOverDoubleCoinsWidget.h"
+#include "gameplay/GameOverWatchVideoWidget.h"
+#include "gameplay/GameplayScreen.h"
+#include "gameplay/WatchVideoCountdownButtonWidget.h"
+#include "shell/WidgetKit.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace WidgetKit;
+using Engine::AnimationClip;
+using Engine::AnimationCurve;
+using Engine::GameObject;
+using Channel = Engine::AnimationClip::Channel;
+
+constexpr float TIMER_WIDTH = 560.0f;
+
+std::shared_ptr<AnimationClip> ScaleClip(const char* name, const std::string& path, float length, float from,
+                                         float to, bool xOnly = false) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = name;
+    clip->length = length;
+    const AnimationCurve curve = from == to ? AnimationCurve::Constant(0.0f, length, from)
+                                            : AnimationCurve::EaseInOut(0.0f, from, length, to);
+    clip->tracks.push_back({path, Channel::SCALE_X, curve});
+    if (!xOnly) {
+        clip->tracks.push_back({path, Channel::SCALE_Y, curve});
+    }
+    return clip;
+}
+
+// A play mark in front of a caption on a pill.
+void VideoMark(GameObject* parent, Vector2 position, float size) {
+    RectTransform* mark = Rect("VideoIcon", parent, {{size, size}, position, LEFT});
+    Paint(mark, WHITE.WithAlpha(0.25f), size / 2.0f);
+    Label(Fill("Play", mark->GetGameObject()), Caption::Plain("\u25B6"),
+          {static_cast<int>(size * 0.5f), WHITE, Engine::FontFace::Bold});
+}
+
+// The countdown variant: the video button over a timer bar that empties in the settings' time.
+WatchVideoCountdownButtonWidget* BuildCountdownButton(GameplayScreen* screen, GameObject* parent) {
+    GameObject* root =
+        Rect("CountdownButton", parent, {{700.0f, 300.0f}, {0.0f, 230.0f}, BOTTOM})->GetGameObject();
+    Pill pill = PillButton("Button", root, {{620.0f, 170.0f}, {0.0f, 40.0f}}, PRIMARY,
+                           "GameplayScreen.ContinuePlaying", 60);
+    pill.label->GetGameObject()->GetComponent<RectTransform>()->SetOffsetMin({90.0f, 0.0f});
+    VideoMark(pill.Object(), {80.0f, 0.0f}, 96.0f);
+    OnClick(pill.button, screen, &GameplayScreen::OnContinuePressed);
+
+    RectTransform* timer = Rect("Timer", root, {{TIMER_WIDTH, 26.0f}, {0.0f, -95.0f}});
+    Paint(timer, NEUTRAL, 13.0f);
+    RectTransform* fill = Fill("Fill", timer->GetGameObject());
+    fill->SetPivot({0.0f, 0.5f});
+    Paint(fill, ACTION, 13.0f);
+
+    auto* animator = root->AddComponent<Engine::Animator>();
+    auto rest = ScaleClip(WatchVideoCountdownButtonWidget::ANIM_DEFAULT_STATE, "Button", 0.05f, 0.0f, 0.0f);
+    rest->tracks.push_back({"Timer/Fill", Channel::SCALE_X, AnimationCurve::Constant(0.0f, 0.05f, 1.0f)});
+    animator->AddState(WatchVideoCountdownButtonWidget::ANIM_DEFAULT_STATE, rest);
+    animator->AddState(
+        WatchVideoCountdownButtonWidget::ANIM_START_STATE,
+        ScaleClip(WatchVideoCountdownButtonWidget::ANIM_START_STATE, "Button", 0.05f, 1.0f, 1.0f));
+    animator->AddState(
+        WatchVideoCountdownButtonWidget::ANIM_BUTTON_IN,
+        ScaleClip(WatchVideoCountdownButtonWidget::ANIM_BUTTON_IN, "Button", 0.3f, 0.0f, 1.0f));
+    // One second long: the widget sets the speed so that it lasts the countdown.
+    animator->AddState(
+        WatchVideoCountdownButtonWidget::ANIM_COUNTDOWN,
+        ScaleClip(WatchVideoCountdownButtonWidget::ANIM_COUNTDOWN, "Timer/Fill", 1.0f, 1.0f, 0.0f, true));
+    animator->AddState(
+        WatchVideoCountdownButtonWidget::ANIM_BUTTON_OUT,
+        ScaleClip(WatchVideoCountdownButtonWidget::ANIM_BUTTON_OUT, "Button", 0.25f, 1.0f, 0.0f));
+
+    auto* widget = root->AddComponent<WatchVideoCountdownButtonWidget>();
+    widget->m_uiAnimator = animator;
+    widget->m_videoIcon = pill.Object()->FindChild("VideoIcon");
+    return widget;
+}
+
+} // namespace
+
+void GameOverTemplate::BuildTryAgainChoice(GameplayScreen* screen, GameObject* card) {
+    GameObject* choice = Fill("TryAgain", card)->GetGameObject();
+    choice->SetActive(false);
+    screen->m_noMovesLeftOptions = choice;
+
+    screen->m_gameOverTitle = card->FindChild("Title");
+    Label(Rect("Title", choice, {{750.0f, 120.0f}, {0.0f, -105.0f}, TOP}), "GameplayScreen.NoMovesLeft",
+          TITLE);
+    Label(Rect("Question", choice, {{740.0f, 110.0f}, {0.0f, -600.0f}, TOP}), "GameplayScreen.OneMoreChance",
+          {58, INK, Engine::FontFace::Bold});
+
+    Pill carryOn = PillButton("ContinueButton", choice, {{620.0f, 170.0f}, {0.0f, 270.0f}, BOTTOM}, PRIMARY,
+                              "GameplayScreen.ContinuePlaying", 60);
+    carryOn.label->GetGameObject()->GetComponent<RectTransform>()->SetOffsetMin({90.0f, 0.0f});
+    VideoMark(carryOn.Object(), {80.0f, 0.0f}, 96.0f);
+    screen->m_watchVideoIcon = carryOn.Object()->FindChild("VideoIcon");
+    OnClick(carryOn.button, screen, &GameplayScreen::OnContinuePressed);
+
+    Pill noThanks = PillButton("NoThanksButton", choice, {{420.0f, 110.0f}, {0.0f, 110.0f}, BOTTOM},
+                               SECONDARY, "GameplayScreen.NoThanks", 46);
+    OnClick(noThanks.button, screen, &GameplayScreen::OnNoThanksPressed);
+
+    WatchVideoCountdownButtonWidget* countdown = BuildCountdownButton(screen, choice);
+    countdown->GetGameObject()->SetActive(false);
+
+    auto* variant = choice->AddComponent<GameOverWatchVideoWidget>();
+    variant->m_watchVideoCountdownButtonWidget = countdown;
+    variant->m_ContinuePlayingButton = carryOn.Object();
+    variant->m_noThanksButton = noThanks.Object();
+    screen->m_gameOverWatchVideo = variant;
+}
+
+void GameOverTemplate::BuildOffers(GameplayScreen* screen, GameObject* panelRoot) {
+    // The double-coins offer: a strip under the card with the coins won and the video button.
+    RectTransform* strip = Rect("DoubleCoins", panelRoot, {{860.0f, 230.0f}, {0.0f, 190.0f}, BOTTOM});
+    Surface(strip, TABLE_GLOW, 50.0f)->SetShadow(SHADOW, {0.0f, -12.0f});
+    GameObject* object = strip->GetGameObject();
+    RectTransform* won = Rect("Won", object, {{300.0f, 190.0f}, {175.0f, 0.0f}, LEFT});
+    Paint(Rect("Coin", won->GetGameObject(), {{64.0f, 64.0f}, {40.0f, 28.0f}, LEFT}), GOLD, 32.0f);
+    Engine::Text* coinsWon =
+        Label(Rect("Amount", won->GetGameObject(), {{200.0f, 90.0f}, {180.0f, 28.0f}, LEFT}),
+              Caption::Plain("0"), {68, GOLD, Engine::FontFace::Bold});
+    Engine::Text* coinsLabel = Label(Rect("Label", won->GetGameObject(), {{280.0f, 60.0f}, {0.0f, -52.0f}}),
+                                     "GameOverCounbleCoinsWidget.Coins", {38, NEUTRAL});
+    Pill button = PillButton("DoubleButton", object, {{500.0f, 150.0f}, {-280.0f, 0.0f}, RIGHT}, CONFIRM,
+                             Caption::Plain(""), 44);
+    button.label->GetGameObject()->GetComponent<RectTransform>()->SetOffsetMin({100.0f, 0.0f});
+    button.label->GetGameObject()->GetComponent<RectTransform>()->SetOffsetMax({-20.0f, 0.0f});
+    VideoMark(button.Object(), {62.0f, 0.0f}, 84.0f);
+    auto* widget = object->AddComponent<GameOverDoubleCoinsWidget>();
+    widget->m_doublePointsButton = button.button;
+    widget->m_textCoinsWon = coinsWon;
+    widget->m_textCoins = coinsLabel;
+    widget->m_doubleCoinsButtonTextTop = button.label;
+    widget->m_videoIcon = button.Object()->FindChild("VideoIcon");
+    OnClick(button.button, widget, &GameOverDoubleCoinsWidget::OnWatchVideoForDouble);
+    object->SetActive(false);
+    screen->m_gameOverDoubleCoins = widget;
+}
