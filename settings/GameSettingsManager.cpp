@@ -8,6 +8,7 @@
 #include "core/Date.h"
 #include "engine/Ref.h"
 #include "engine/Time.h"
+#include "monetisation/AdEvents.h"
 #include "monetisation/UseStatsManager.h"
 #include "settings/GameSettingsExtensions.h"
 #include "settings/SettingsHooks.h"
@@ -21,8 +22,19 @@ std::int64_t GameSettingsManager::Now() {
 void GameSettingsManager::Init() {
     Utils::TarvoEvents::NewPlayer.Subscribe<&GameSettingsManager::HandleNewPlayer>(this);
     Initialize();
-    // analytics: the ad events (RewardAdShown, InterstitialAdShown, CrossPromotionAdShown) come with
-    // the advertising manager, which calls UpdateLastRewardAdTime and UpdateLastInterstialAdTime.
+    // The pacing rule's clocks follow the ads shown. The handlers are static, so one owner token
+    // serves every run (a second run in the process replaces the first run's entries).
+    static const char s_owner = 0;
+    using Handler = Core::Events::Delegate<const std::string&>;
+    const Handler reward = Handler::FromFunction(&s_owner, &UpdateLastRewardAdTime, 1);
+    const Handler interstitial = Handler::FromFunction(&s_owner, &UpdateLastInterstialAdTime, 2);
+    const Handler promotion = Handler::FromFunction(&s_owner, &UpdateLastInterstialAdTime, 3);
+    Core::Events::AdEvents::RewardAdShown.Unsubscribe(reward);
+    Core::Events::AdEvents::RewardAdShown.Subscribe(reward);
+    Core::Events::AdEvents::InterstitialAdShown.Unsubscribe(interstitial);
+    Core::Events::AdEvents::InterstitialAdShown.Subscribe(interstitial);
+    Core::Events::AdEvents::CrossPromotionAdShown.Unsubscribe(promotion);
+    Core::Events::AdEvents::CrossPromotionAdShown.Subscribe(promotion);
 }
 
 void GameSettingsManager::Initialize() {

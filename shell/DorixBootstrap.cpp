@@ -18,6 +18,7 @@
 #include "economy/QuestGameEvents.h"
 #include "economy/QuestRewards.h"
 #include "economy/QuestSystemTarvo.h"
+#include "economy/RewardedVideos.h"
 #include "economy/StartingCoins.h"
 #include "engagement/DorixRateAppManager.h"
 #include "engagement/FacebookAuth.h"
@@ -27,6 +28,8 @@
 #include "engagement/RandomAINameManager.h"
 #include "engine/Resources.h"
 #include "gameplay/LevelManager.h"
+#include "monetisation/AdEvents.h"
+#include "monetisation/AdsManager.h"
 #include "monetisation/AppsFlyerProvider.h"
 #include "monetisation/CrossPromotionManager.h"
 #include "monetisation/Dispatcher.h"
@@ -76,7 +79,101 @@ std::vector<Core::Bootstrap::NamedAction> DorixBootstrap::NamedInitActions() {
 }
 
 void DorixBootstrap::InitAdsManager() {
+    CheckProjectEnableSlowDeviceCheck();
+    Core::Ads::AdsManager::Instance()->Touch();
+    InstallAdsHooks();
+    SetupBannerAdsEnabled();
+    SetupLoadInterstitial();
+}
+
+void DorixBootstrap::CheckProjectEnableSlowDeviceCheck() {
     Core::Utils::SlowDeviceCheck::Disable();
+}
+
+void DorixBootstrap::SetupBannerAdsEnabled() {
+    if (Core::Ads::AdsManager* ads = Core::Ads::AdsManager::Instance()) {
+        ads->EnableBannerAds(true);
+    }
+}
+
+void DorixBootstrap::OnSlowDeviceChecked() {
+    if (Core::Ads::AdsManager* ads = Core::Ads::AdsManager::Instance()) {
+        ads->EnableBannerAds(true);
+    }
+}
+
+void DorixBootstrap::InstallAdsHooks() {
+    using Core::Ads::AdsManager;
+    // Hooks a test set already are left as they are.
+    Tarvo::SettingsHooks& hooks = Tarvo::SettingsHooks::Current();
+    if (!hooks.adsEnabled) {
+        hooks.adsEnabled = [] {
+            AdsManager* ads = AdsManager::IsInitialized() ? AdsManager::Instance() : nullptr;
+            return ads == nullptr || ads->GetAdsEnabled();
+        };
+    }
+    if (!hooks.doesUserHaveFreeAdTime) {
+        hooks.doesUserHaveFreeAdTime = [] {
+            AdsManager* ads = AdsManager::IsInitialized() ? AdsManager::Instance() : nullptr;
+            return ads != nullptr && ads->DoesUserHaveFreeAdTime();
+        };
+    }
+    if (!hooks.setInterstitialGate) {
+        hooks.setInterstitialGate = [](std::function<bool(const std::string&)> gate) {
+            if (AdsManager* ads = AdsManager::Instance()) {
+                ads->SetCanShowIntersitialAtLocationDelegate(std::move(gate));
+            }
+        };
+    }
+    if (!NoAdsWithPurchaseManager::GetAdFreeClock().giveFreeNoAdsTime) {
+        NoAdsWithPurchaseManager::SetAdFreeClock({
+            [](std::int64_t ms) {
+                if (AdsManager* ads = AdsManager::Instance()) {
+                    ads->GiveFreeNoAdsTime(ms);
+                }
+            },
+            [] {
+                AdsManager* ads = AdsManager::Instance();
+                return ads != nullptr ? ads->GetFreeNoAdsTime() : std::int64_t{0};
+            },
+            [](std::int64_t endTime) {
+                if (AdsManager* ads = AdsManager::Instance()) {
+                    ads->SetFreeNoAdsTime(endTime);
+                }
+            },
+        });
+    }
+    if (!RewardedVideos::CanShowUserRequestedAd) {
+        RewardedVideos::CanShowUserRequestedAd = [](const std::string& location) {
+            AdsManager* ads = AdsManager::Instance();
+            return ads != nullptr && ads->CanShowUserRequestedAd(location);
+        };
+    }
+    if (!RewardedVideos::ShowUserRequestedAd) {
+        RewardedVideos::ShowUserRequestedAd = [](std::function<void(RewardedVideos::VideoResult)> onFinish,
+                                                 const std::string& location) {
+            AdsManager* ads = AdsManager::Instance();
+            if (ads == nullptr) {
+                if (onFinish) {
+                    onFinish(RewardedVideos::VideoResult::Failed);
+                }
+                return;
+            }
+            ads->ShowUserRequestedAd(
+                [onFinish = std::move(onFinish)](AdsManager::VideoResult result) {
+                    if (onFinish) {
+                        onFinish(static_cast<RewardedVideos::VideoResult>(static_cast<int>(result)));
+                    }
+                },
+                location);
+        };
+    }
+    // The economy's screens hear availability through their own event.
+    static const char s_availabilityOwner = 0;
+    const auto forward = Core::Events::Delegate<bool>::FromFunction(
+        &s_availabilityOwner, [](bool available) { RewardedVideos::AvailabilityChanged.Send(available); });
+    Core::Events::AdEvents::RewardAdAvailability.Unsubscribe(forward);
+    Core::Events::AdEvents::RewardAdAvailability.Subscribe(forward);
 }
 
 Core::GDPR::GDPRData DorixBootstrap::DefaultGDPRData() {

@@ -42,11 +42,21 @@ protected:
     void OnAppQuit() override;
 
     std::vector<NamedAction> NamedInitActions() override;
-    // The probe of slow devices is switched off; no advertising manager exists to enable banners.
+    // Switches the slow-device probe off, makes the advertising manager, hands it to the features
+    // that reach it through hooks, and enables banner ads.
     void InitAdsManager() override;
     // The promotions of the maker's other games: the list, and the interstitial placements.
     void InitCrossPromotionManager() override;
     void InitCrossPromotionInterstitialsAndBanners() override;
+
+    void CheckProjectEnableSlowDeviceCheck();
+    void SetupBannerAdsEnabled();
+    // Nothing: the interstitial unit loads by itself once the mediation SDK has started.
+    void SetupLoadInterstitial() {}
+    // The settings rules, the no-ads manager and the rewarded rows reach the manager through these.
+    void InstallAdsHooks();
+    // After a complete pass of the list: banner ads on.
+    void OnSlowDeviceChecked() override;
     // Restores the stored ad-free period and answers the no-ads ownership for the settings rules.
     void InitNoAdsWithPurchaseManager();
 

@@ -1,5 +1,7 @@
 #include "shell/PopupPausedAfterSoftReset.h"
 
+#include "monetisation/AdsManager.h"
+
 #include "core/SingletonRegistry.h"
 #include "engine/Time.h"
 #include "shell/AudioManager.h"
@@ -24,8 +26,8 @@ void SetGlobalAudioOn(bool on) {
 } // namespace
 
 void PopupPausedAfterSoftReset::TryToShow() {
-    // An advertisement that is playing also keeps it away, once the advertising manager exists.
-    if (s_showing) {
+    // An advertisement that is playing keeps it away: the ad pauses the game itself.
+    if (s_showing || Core::Ads::AdsManager::IsAdPlaying()) {
         return;
     }
     ShowPopup<PopupPausedAfterSoftReset>(TEMPLATE_PATH, nullptr);
