@@ -9,6 +9,8 @@
 #include "economy/PopupSpendCoins.h"
 #include "economy/PopupSubscriptionFullScreen.h"
 #include "economy/SubscriptionManager.h"
+#include "economy/XPBar.h"
+#include "economy/XPRewardScreen.h"
 #include "engine/Resources.h"
 #include "shell/WidgetKit.h"
 
@@ -150,6 +152,8 @@ GameObject* BuildPopupSpendCoins() {
 
 void EconomyTemplates::Register() {
     MissionWidget::RegisterTemplate();
+    XPBar::RegisterTemplate();
+    XPRewardScreen::RegisterTemplate();
     Engine::Resources::RegisterTemplate(PopupNoLives::TEMPLATE_PATH, BuildPopupNoLives);
     Engine::Resources::RegisterTemplate(CoinWidget::TEMPLATE_PATH, BuildCoinWidget);
     Engine::Resources::RegisterTemplate(PopupCoinShop::TEMPLATE_PATH, BuildPopupCoinShop);

@@ -262,6 +262,71 @@ std::optional<std::string> XPManager::GetCategoryForUnlock(const std::string& cl
     return ChooseCategory(chances, eligible, r);
 }
 
+int XPManager::NumberOfItemsLeftToUnlock() const {
+    const auto entry = GetSettingsForCurrentLevel();
+    if (!entry || !entry->categoryChance) {
+        return 0;
+    }
+    int left = 0;
+    for (const auto& chance : *entry->categoryChance) {
+        if (!chance || !chance->category) {
+            continue;
+        }
+        for (const RewardItem& item : ItemsOf(*chance->category)) {
+            left += item.hasClientData && !item.isDefault && !item.unlocked ? 1 : 0;
+        }
+    }
+    return left;
+}
+
+bool XPManager::HasUnlockedThisItem(const TarvoObjects::InventoryItem* item) {
+    InventoryItemThemeManager* themes =
+        InventoryItemThemeManager::IsInitialized() ? InventoryItemThemeManager::Instance() : nullptr;
+    const InventoryItemAccessor* accessor = item != nullptr && themes != nullptr
+                                                ? themes->GetItemInformation(item->clientID.value_or(""))
+                                                : nullptr;
+    if (accessor == nullptr) {
+        return false;
+    }
+    if (accessor->isDefault) {
+        return true;
+    }
+    auto* inventory = Tarvo::Market::InventoryItemManager::IsInitialized()
+                          ? Tarvo::Market::InventoryItemManager::Instance()
+                          : nullptr;
+    return inventory != nullptr && inventory->GetPlayerOwnsInventoryItem(item);
+}
+
+bool XPManager::HasUnlockedThisItem(const std::string& clientID) {
+    if (clientID.empty() || !Tarvo::Market::InventoryItemManager::IsInitialized()) {
+        return false;
+    }
+    const auto item = Tarvo::Market::InventoryItemManager::Instance()->GetInventoryItemWithClientID(clientID);
+    return HasUnlockedThisItem(item.get());
+}
+
+std::vector<std::shared_ptr<TarvoObjects::InventoryItem>>
+XPManager::GetAllInventoryItemsForCustomisation(const std::string& category) const {
+    std::vector<std::shared_ptr<TarvoObjects::InventoryItem>> items;
+    if (!Tarvo::Market::InventoryItemManager::IsInitialized()) {
+        return items;
+    }
+    auto* inventory = Tarvo::Market::InventoryItemManager::Instance();
+    for (const auto& item : inventory->GetInventoryItemsByCategory(category)) {
+        if (!item) {
+            continue;
+        }
+        // An item whose group the catalogue does not know is kept.
+        const bool excluded = m_XPSettings && item->groupId &&
+                              inventory->GetInventoryItemGroupWithGroupID(*item->groupId) != nullptr &&
+                              Contains(m_XPSettings->groupIDsToExcludeFromCustomisationScreen, item->groupId);
+        if (!excluded) {
+            items.push_back(item);
+        }
+    }
+    return items;
+}
+
 std::optional<std::string> XPManager::CalculateItemToUnlock(const std::string& clientIDToNotAward,
                                                             bool wasReroll) {
     if (!wasReroll && HasLevels(m_XPSettings.get())) {

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+namespace TarvoObjects {
+class InventoryItem;
+}
+
 namespace Core::XP {
 
 // The player's experience points and level, the level table of the settings, and the draw of the
@@ -72,6 +76,17 @@ public:
     int GiveXPThisSession(int amount) { return m_xpAwardedThisSession += amount; }
     int GetXPAwardedThisSession() const { return m_xpAwardedThisSession; }
     void ClearXPThisSession() { m_xpAwardedThisSession = 0; }
+
+    // Over the current level's categories (a category listed twice counts twice): the reward items
+    // with client data, not default, that the player does not hold.
+    int NumberOfItemsLeftToUnlock() const;
+    // False without client data; true for a default item; else whether the player owns it.
+    static bool HasUnlockedThisItem(const TarvoObjects::InventoryItem* item);
+    static bool HasUnlockedThisItem(const std::string& clientID);
+    // The catalogue's items of the category, in catalogue order, without the groups the settings
+    // leave off the customisation screen.
+    std::vector<std::shared_ptr<TarvoObjects::InventoryItem>>
+    GetAllInventoryItemsForCustomisation(const std::string& category) const;
 
     // The level-up gift's client id; none when no item can be given.
     std::optional<std::string> CalculateItemToUnlock(const std::string& clientIDToNotAward, bool wasReroll);

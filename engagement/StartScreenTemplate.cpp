@@ -1,5 +1,6 @@
 #include "engagement/StartScreenTemplate.h"
 
+#include "economy/XPBar.h"
 #include "engagement/EngagementTemplates.h"
 #include "engagement/StartScreen.h"
 #include "engagement/StartScreenFtueWidget.h"
@@ -73,6 +74,9 @@ Engine::GameObject* BuildStartScreen() {
     Label(Fill("Label", bubble->GetGameObject(), 10.0f), "StartScreen.AdventureHint",
           {38, INK, Engine::FontFace::Bold});
     bubble->GetGameObject()->SetActive(false);
+
+    // The experience bar and the gift it leads to, under the menu.
+    XPBar::Place(object, {0.0f, -872.0f});
     return object;
 }
 

@@ -7,6 +7,7 @@
 // registered in this program (the shell's, "Shots/PopupYesNo.en", and the gameplay screen's,
 // "Shots/Playing" and "Shots/GameOver"). A template is built under a root canvas.
 #include "core/AnimationClipLoader.h"
+#include "economy/EconomyTemplates.h"
 #include "engagement/RankingWidget.h"
 #include "engagement/ShareMomentTemplate.h"
 #include "engagement/StartScreenTemplate.h"
@@ -34,6 +35,7 @@
 #include "tools/dorix-shot/GameplayShots.h"
 #include "tools/dorix-shot/ShellShots.h"
 #include "tools/dorix-shot/ShopShots.h"
+#include "tools/dorix-shot/XPShots.h"
 
 #include <charconv>
 #include <cstdio>
@@ -123,6 +125,7 @@ int Shoot(const Options& options) {
     ChallengeScreenTemplate::Register();
     ShareMomentTemplate::Register();
     RankingWidgetTemplate::Register();
+    EconomyTemplates::Register();
     ShellShots::Register();
     EngagementShots::Register();
     GameplayShots::Register();
@@ -131,6 +134,7 @@ int Shoot(const Options& options) {
     ShopShots::Register();
     ConsentShots::Register();
     GameOverShots::Register();
+    XPShots::Register();
     Engine::UISystem::SetOffscreenRenderer(&renderer);
 
     bool built = false;

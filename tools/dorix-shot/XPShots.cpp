@@ -1,0 +1,168 @@
+#include "tools/dorix-shot/XPShots.h"
+
+#include "backend/MutationHistoryManager.h"
+#include "core/BaseBehaviour.h"
+#include "core/DorixSaveManager.h"
+#include "core/SaveDataManager.h"
+#include "economy/InventoryCategory.h"
+#include "economy/InventoryItem.h"
+#include "economy/InventoryItemManager.h"
+#include "economy/InventoryItemThemeManager.h"
+#include "economy/ItemRarity.h"
+#include "economy/ThemeManager.h"
+#include "economy/XPBar.h"
+#include "economy/XPManager.h"
+#include "economy/XPRewardScreen.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/Paths.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "settings/DorixGameSettingsManager.h"
+#include "shell/DorixScreenManager.h"
+#include "shell/ScreenManager.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Settings = TarvoObjects::GameSettings;
+
+// Levels of 200 XP whose gifts are dice or boards; the player owns the midnight dice.
+void StageWorld() {
+    auto xp = Tarvo::GameSettingsManager::Instance()->GetGameSettings()->xpSystemSettings;
+    std::vector<std::shared_ptr<Settings::XPLevelSettings>> levels;
+    for (int number = 1; number <= 10; ++number) {
+        auto level = std::make_shared<Settings::XPLevelSettings>();
+        level->levelNumber = number;
+        level->xpToComplete = 200;
+        std::vector<std::shared_ptr<Settings::CategoryChance>> chances;
+        for (const char* category : {"dice", "board"}) {
+            auto chance = std::make_shared<Settings::CategoryChance>();
+            chance->category = std::string(category);
+            chance->percentage = 50;
+            chances.push_back(chance);
+        }
+        level->categoryChance = chances;
+        levels.push_back(level);
+    }
+    xp->xpLevelSettings = levels;
+    xp->xpBarValueToGivePerFrame = 4.0f;
+    xp->xpBarMaxWaitTime = 2.0f;
+    xp->delayLaterButtonForXLevels = 0;
+    std::vector<std::shared_ptr<Settings::CustomiseCatergies>> rows;
+    for (const auto& [code, title] :
+         {std::pair{"dice", "Customise.Dice"}, std::pair{"board", "Customise.Board"}}) {
+        auto row = std::make_shared<Settings::CustomiseCatergies>();
+        row->customiseCategories = std::string(code);
+        row->customiseCategoriesLocalisationName = std::string(title);
+        rows.push_back(row);
+    }
+    xp->customiseSettings = rows;
+
+    std::vector<std::shared_ptr<TarvoObjects::InventoryCategory>> categories;
+    for (const char* code : {"dice", "board"}) {
+        auto category = std::make_shared<TarvoObjects::InventoryCategory>();
+        category->objectID = std::string("cat_") + code;
+        category->code = std::string(code);
+        categories.push_back(category);
+    }
+    auto rare = std::make_shared<TarvoObjects::ItemRarity>();
+    rare->objectID = std::string("rarity_rare");
+    rare->name = std::string("Rarity.Rare");
+    rare->weight = 1.0f;
+    Tarvo::Market::InventoryItemManager::Items items;
+    for (const auto& accessor : InventoryItemThemeManager::Instance()->GetAllAccessors()) {
+        auto item = std::make_shared<TarvoObjects::InventoryItem>();
+        item->objectID = "item_" + accessor.clientID;
+        item->code = accessor.clientID;
+        item->clientID = accessor.clientID;
+        item->categoryID = "cat_" + accessor.category;
+        item->itemRarityID = std::string("rarity_rare");
+        items.push_back(item);
+    }
+    Tarvo::Market::InventoryItemManager::Instance()->SetInventoryItems(items, {}, categories, {rare});
+    Tarvo::MutationHistoryManager::Instance()->DoInventoryTransaction("inventory_dice_midnight", 1);
+}
+
+// Sets the game up on the first frame, in a private cache folder of the tool's, emptied first, then
+// stages the shot; the follow-up runs a number of frames later.
+class XPShot final : public Core::Utils::BaseBehaviour {
+public:
+    std::function<void()> m_stage;
+    std::function<void()> m_followUp;
+    int m_followUpFrame = 0;
+    Engine::Ref<Engine::Canvas> m_canvas;
+
+protected:
+    void OnStarted() override {
+        BaseBehaviour::OnStarted();
+        const auto folder = Engine::Paths::TemporaryCachePath() / "dorix-shot-xp";
+        Engine::Paths::EnsurePrivateFolder(folder);
+        Engine::KeyValueStore::OpenCurrent(folder).DeleteAll();
+        DorixSaveManager::Instance();
+        DorixGameSettingsManager::Instance();
+        ThemeManager::Instance()->Touch();
+        StageWorld();
+        UI::ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
+        m_stage();
+    }
+    void OnFrame() override {
+        BaseBehaviour::OnFrame();
+        if (m_followUp && ++m_frames == m_followUpFrame) {
+            m_followUp();
+        }
+    }
+
+private:
+    int m_frames = 0;
+};
+
+void RegisterShot(const char* scene, std::function<void()> stage, std::function<void()> followUp = nullptr,
+                  int followUpFrame = 0) {
+    Engine::SceneManager::RegisterScene(scene, [stage, followUp, followUpFrame] {
+        Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
+        auto* shot = Engine::GameObject::Create("Shot")->AddComponent<XPShot>();
+        shot->m_stage = stage;
+        shot->m_followUp = followUp;
+        shot->m_followUpFrame = followUpFrame;
+        shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
+    });
+}
+
+} // namespace
+
+void XPShots::Register() {
+    // Level 3, 130 of 200, and 40 more on their way: the bar fills towards its gift.
+    RegisterShot(
+        XP_BAR_GIFT,
+        [] {
+            Core::Utils::SaveDataManager::SetInt(SaveKeys::XP::LEVEL, 3);
+            Core::Utils::SaveDataManager::SetInt(SaveKeys::XP::EXPERIENCE, 130);
+            Core::XP::XPManager::Instance()->Touch();
+            DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
+        },
+        [] { Core::XP::XPManager::Instance()->GiveXP(40); }, 2);
+    // The gift opened: the ember board, revealed with its choices.
+    RegisterShot(
+        XP_GIFT_SCREEN,
+        [] {
+            Core::Utils::SaveDataManager::SetInt(SaveKeys::XP::LEVEL, 4);
+            Core::XP::XPManager::Instance()->Touch();
+            DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
+            if (auto* screen = dynamic_cast<XPRewardScreen*>(
+                    UI::ScreenManager::Instance()->PushScreen(XPRewardScreen::TEMPLATE_PATH, false))) {
+                screen->Config([] {}, "inventory_board_expert", false, true);
+            }
+        },
+        [] {
+            if (auto* screen = Engine::SceneManager::FindFirstActive<XPRewardScreen>()) {
+                screen->OnUnlockItemPressed();
+            }
+        },
+        60);
+}
