@@ -1,59 +1,54 @@
 #include "economy/CustomisationPreview.h"
 
+#include "economy/DiceSkinArt.h"
 #include "economy/InventoryItemAccessor.h"
 #include "economy/ShopDiceSkin.h"
 #include "economy/Theme.h"
 #include "economy/ThemeManager.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
 using namespace WidgetKit;
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
+ThemeManager* Themes() {
+    return ThemeManager::IsInitialized() ? ThemeManager::Instance() : nullptr;
 }
 
-// The last word of a client id ("inventory_dice_midnight" -> "midnight").
-std::string Suffix(const std::string& clientID) {
-    const auto at = clientID.rfind('_');
-    return Lower(at == std::string::npos ? clientID : clientID.substr(at + 1));
-}
-
+// A dice item is named after its skin.
 std::shared_ptr<ShopDiceSkin> SkinOf(const InventoryItemAccessor& item) {
-    ThemeManager* themes = ThemeManager::IsInitialized() ? ThemeManager::Instance() : nullptr;
+    ThemeManager* themes = Themes();
     if (themes == nullptr) {
         return nullptr;
     }
-    const std::string key = Suffix(item.clientID);
-    for (const auto& skin : themes->GetShopDiceSkins()) {
-        if (skin && (Lower(skin->adminIDKey) == key || (item.isDefault && skin->isDefault))) {
-            return skin;
-        }
+    if (auto skin = themes->GetDiceSkinFromID(item.clientID)) {
+        return skin;
     }
-    return nullptr;
+    return item.isDefault ? themes->GetCurrentDiceSkinOrDefault() : nullptr;
 }
 
+// A board item is worn by the look that names it; the normal and expert boards name none.
 std::shared_ptr<Theme> ThemeOf(const InventoryItemAccessor& item) {
-    ThemeManager* themes = ThemeManager::IsInitialized() ? ThemeManager::Instance() : nullptr;
+    ThemeManager* themes = Themes();
     if (themes == nullptr) {
         return nullptr;
     }
-    const std::string key = Suffix(item.clientID);
+    const bool expert = item.clientID.find("expert") != std::string::npos;
+    std::shared_ptr<Theme> plain;
     for (const auto& theme : themes->GetThemes()) {
-        if (theme && (Lower(theme->name) == key || (key == "expert" && theme->isExpert))) {
-            return theme;
+        if (!theme) {
+            continue;
+        }
+        if (theme->itemID == item.clientID ||
+            (theme->itemID.empty() && theme->isExpert == expert && !plain)) {
+            if (theme->itemID == item.clientID) {
+                return theme;
+            }
+            plain = theme;
         }
     }
-    return nullptr;
-}
-
-ColorF Pick(const std::vector<ColorF>& colours, std::size_t index, ColorF fallback) {
-    return colours.empty() ? fallback : colours[index % colours.size()];
+    return plain;
 }
 
 void Dice(Engine::GameObject* object, float side, const InventoryItemAccessor& item) {
@@ -63,13 +58,16 @@ void Dice(Engine::GameObject* object, float side, const InventoryItemAccessor& i
         float x, y;
         int value;
     } dice[] = {{-0.22f, 0.16f, 5}, {0.22f, 0.16f, 3}, {0.0f, -0.16f, 6}};
-    std::size_t i = 0;
+    int i = 0;
     for (const auto& d : dice) {
-        const ColorF face =
-            skin ? Pick(skin->primaryShapeColours, i, DIE_FACE) : (i == 2 ? ACTION : DIE_FACE);
-        const ColorF pip = skin ? skin->pipColour : (i == 2 ? WHITE : INK);
-        DieFace("Die" + std::to_string(i), object, {{die, die}, {d.x * side, d.y * side}}, d.value, face,
-                pip);
+        if (skin) {
+            RectTransform* rect =
+                Rect("Die" + std::to_string(i), object, {{die, die}, {d.x * side, d.y * side}});
+            DiceSkinArt::BuildPreview(rect->GetGameObject(), die, *skin, d.value, i);
+        } else {
+            DieFace("Die" + std::to_string(i), object, {{die, die}, {d.x * side, d.y * side}}, d.value,
+                    i == 2 ? ACTION : DIE_FACE, i == 2 ? WHITE : INK);
+        }
         ++i;
     }
 }

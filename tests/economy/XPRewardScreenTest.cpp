@@ -52,14 +52,15 @@ protected:
         for (const JsonTable& record : m_analytics.Records()) {
             if (record.Get("event_type").AsString() == "prize_awarded") {
                 const JsonTable& parameters = *record.Get("parameters").AsTable();
-                EXPECT_EQ(parameters.Get("product_id").AsString(), MIDNIGHT);
+                // The dispatcher writes spaces as "_".
+                EXPECT_EQ(parameters.Get("product_id").AsString(), "Dice_Skin_1_Midnight");
                 equips.push_back(static_cast<int>(parameters.Get("equip").AsInt()));
             }
         }
         return equips;
     }
 
-    static constexpr const char* MIDNIGHT = "inventory_dice_midnight";
+    static constexpr const char* MIDNIGHT = "Dice Skin 1 Midnight";
     int m_closed = 0;
     TestSupport::RecordingAnalytics m_analytics;
 };

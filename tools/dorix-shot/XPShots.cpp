@@ -86,7 +86,7 @@ void StageWorld() {
         items.push_back(item);
     }
     Tarvo::Market::InventoryItemManager::Instance()->SetInventoryItems(items, {}, categories, {rare});
-    Tarvo::MutationHistoryManager::Instance()->DoInventoryTransaction("inventory_dice_midnight", 1);
+    Tarvo::MutationHistoryManager::Instance()->DoInventoryTransaction("Dice Skin 1 Midnight", 1);
 }
 
 // Sets the game up on the first frame, in a private cache folder of the tool's, emptied first, then
@@ -147,7 +147,7 @@ void XPShots::Register() {
             DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
         },
         [] { Core::XP::XPManager::Instance()->GiveXP(40); }, 2);
-    // The gift opened: the ember board, revealed with its choices.
+    // The gift opened: the sunset board, revealed with its choices.
     RegisterShot(
         XP_GIFT_SCREEN,
         [] {
@@ -156,7 +156,7 @@ void XPShots::Register() {
             DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
             if (auto* screen = dynamic_cast<XPRewardScreen*>(
                     UI::ScreenManager::Instance()->PushScreen(XPRewardScreen::TEMPLATE_PATH, false))) {
-                screen->Config([] {}, "inventory_board_expert", false, true);
+                screen->Config([] {}, "inventory_board_sunset", false, true);
             }
         },
         [] {
