@@ -88,6 +88,7 @@ struct State {
     double bannerRefreshSeconds = MediationSdk::BANNER_REFRESH_SECONDS;
 
     std::optional<Card> card;
+    uint64_t cardSerial = 0;
     MediationSdk::Creative creative;
 
     double now = 0.0;
@@ -282,6 +283,7 @@ void ShowFullscreen(Kind kind, const std::string& adUnit, const std::string& pla
         return;
     }
     S().card = Card{kind, adUnit, ad, std::move(step), S().now, false, false};
+    ++S().cardSerial;
     MediationOverlay::Ensure();
     Notify(listener, &MediationSdk::FullscreenListener::onDisplayed, adUnit, ad);
     Notify(listener, &MediationSdk::FullscreenListener::onRevenuePaid, adUnit, ad);
@@ -615,6 +617,10 @@ bool MediationSdk::IsFullscreenAdShowing() {
 
 MediationSdk::AdKind MediationSdk::ShowingKind() {
     return S().card ? S().card->kind : AdKind::INTERSTITIAL;
+}
+
+uint64_t MediationSdk::CardSerial() {
+    return S().cardSerial;
 }
 
 double MediationSdk::ShowingSeconds() {

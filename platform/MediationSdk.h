@@ -2,6 +2,7 @@
 
 #include "engine/render/Color.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -191,6 +192,8 @@ public:
     static bool IsFullscreenAdShowing();
     // The kind of the card up; only meaningful while IsFullscreenAdShowing().
     static AdKind ShowingKind();
+    // Counts the cards shown since the start (or Reset): a new number is a new card.
+    static uint64_t CardSerial();
     // Seconds the card up has been shown (the overlay's clock).
     static double ShowingSeconds();
     // The interstitial's close button is there; a rewarded card's is there from the start.

@@ -33,6 +33,7 @@
 #include "tools/dorix-shot/EngagementShots.h"
 #include "tools/dorix-shot/GameOverShots.h"
 #include "tools/dorix-shot/GameplayShots.h"
+#include "tools/dorix-shot/MediationShots.h"
 #include "tools/dorix-shot/ShellShots.h"
 #include "tools/dorix-shot/ShopShots.h"
 #include "tools/dorix-shot/XPShots.h"
@@ -127,6 +128,7 @@ int Shoot(const Options& options) {
     RankingWidgetTemplate::Register();
     EconomyTemplates::Register();
     ShellShots::Register();
+    MediationShots::Register();
     EngagementShots::Register();
     GameplayShots::Register();
     BoardShots::Register();
