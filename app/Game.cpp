@@ -17,6 +17,7 @@
 #include "gameplay/ChallengeScreenTemplate.h"
 #include "gameplay/GameplayTemplates.h"
 #include "monetisation/ConsentTemplates.h"
+#include "monetisation/CrossPromotionTemplates.h"
 #include "shell/AudioManagerTemplate.h"
 #include "shell/DorixBootstrap.h"
 #include "shell/PlatformSceneSwitch.h"
@@ -121,6 +122,7 @@ void SetUpGame(const GameOptions& options) {
     Core::Audio::AudioManagerTemplate::Register();
     GameplayTemplates::Register();
     EconomyTemplates::Register();
+    CrossPromotionTemplates::Register();
     ConsentTemplates::Register();
     ChallengeScreenTemplate::Register();
 #if DORIX_DEBUG_MENU

@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/LevelManager.h"
+#include "monetisation/CrossPromotionInterstitialPopup.h"
 #include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
@@ -77,6 +78,11 @@ void StartScreen::OnCreated() {
             lookup->SetText(prominent ? "StartScreen.Endless" : "StartScreen.Adventure");
         }
     }
+}
+
+void StartScreen::OnStarted() {
+    UI::Screen::OnStarted();
+    CrossPromotionInterstitialPopup::TryShowBootPromotionInterstitial(nullptr);
 }
 
 void StartScreen::OnEnabled() {

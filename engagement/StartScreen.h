@@ -60,6 +60,8 @@ public:
 
 protected:
     void OnCreated() override;
+    // Lets cross-promotion show its once-a-run boot interstitial when it is due.
+    void OnStarted() override;
     void OnEnabled() override;
     void OnDisabled() override;
     void OnDestroyed() override;

@@ -31,6 +31,8 @@
 #include "monetisation/AdEvents.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/AppsFlyerProvider.h"
+#include "monetisation/CrossPromotionInterstitialPopup.h"
+#include "monetisation/CrossPromotionLocations.h"
 #include "monetisation/CrossPromotionManager.h"
 #include "monetisation/Dispatcher.h"
 #include "monetisation/GDPREvents.h"
@@ -417,4 +419,8 @@ void DorixBootstrap::InitCrossPromotionManager() {
     Tarvo::CrossPromotionManager::Instance()->Touch();
 }
 
-void DorixBootstrap::InitCrossPromotionInterstitialsAndBanners() {}
+void DorixBootstrap::InitCrossPromotionInterstitialsAndBanners() {
+    // The promotion banner is never connected to the advertising manager, so it has no placement here.
+    CrossPromotionInterstitialPopup::ConfigureCrossPromotionAds(CrossPromotionLocations::INTERSTITIAL,
+                                                                CrossPromotionLocations::BOOT_INTERS);
+}
