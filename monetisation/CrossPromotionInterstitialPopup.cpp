@@ -4,6 +4,7 @@
 #include "core/Date.h"
 #include "core/SaveDataManager.h"
 #include "core/SingletonRegistry.h"
+#include "monetisation/AdsManager.h"
 #include "monetisation/CrossPromotionLocation.h"
 #include "monetisation/CrossPromotionManager.h"
 #include "monetisation/Dispatcher.h"
@@ -42,10 +43,10 @@ void CrossPromotionInterstitialPopup::ConfigureCrossPromotionAds(const std::stri
                                                                  const std::string& bootLocation) {
     S().interstitialLocation = interstititalLocation;
     S().bootLocation = bootLocation;
-    if (s_adsLink.setCrossPromotionInterstialDelegates) {
-        s_adsLink.setCrossPromotionInterstialDelegates(
-            &ShowCrossPromotionInterstitial, &CanShowCrossPromotionInterstitial, &OtherInsterstitialShown,
-            &IsCrossPromotionCoolingDown);
+    if (Core::Ads::AdsManager* ads = Core::Ads::AdsManager::Instance()) {
+        ads->SetCrossPromotionInterstialDelegates(&ShowCrossPromotionInterstitial,
+                                                  &CanShowCrossPromotionInterstitial,
+                                                  &OtherInsterstitialShown, &IsCrossPromotionCoolingDown);
     }
 }
 
@@ -142,9 +143,9 @@ void CrossPromotionInterstitialPopup::OnStarted() {
         audio->SetMusicEnable(false, false, true);
         audio->SetSFXEnable(false, false, true);
     }
-    m_prevStateOfBannerAds = s_adsLink.areBannerAdsEnabled ? s_adsLink.areBannerAdsEnabled() : true;
-    if (s_adsLink.enableBannerAds) {
-        s_adsLink.enableBannerAds(false);
+    if (Core::Ads::AdsManager* ads = Core::Ads::AdsManager::Instance()) {
+        m_prevStateOfBannerAds = ads->AreBannerAdsEnabled();
+        ads->EnableBannerAds(false);
     }
     m_switchedOff = true;
     Engine::Ref<CrossPromotionInterstitialPopup> self(this);
@@ -192,8 +193,8 @@ void CrossPromotionInterstitialPopup::Close() {
     }
     // Only what this popup switched off is put back: a popup closed before it started changed nothing.
     if (m_switchedOff) {
-        if (s_adsLink.enableBannerAds) {
-            s_adsLink.enableBannerAds(m_prevStateOfBannerAds);
+        if (Core::Ads::AdsManager* ads = Core::Ads::AdsManager::Instance()) {
+            ads->EnableBannerAds(m_prevStateOfBannerAds);
         }
         if (auto* audio = Core::Audio::AudioManager::Instance()) {
             audio->SetMusicEnable(m_prevStateOfMusic, false, true);

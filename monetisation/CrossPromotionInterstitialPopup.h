@@ -19,17 +19,6 @@ public:
     static constexpr const char* BOOT_ANALYTICS_LOCATION = "boot";
 
     using Finish = std::function<void()>;
-    // What the popup needs of the advertising manager: its banner switch and the hand-over of the
-    // four promotion hooks. The boot fills it.
-    struct AdsLink {
-        std::function<bool()> areBannerAdsEnabled;
-        std::function<void(bool)> enableBannerAds;
-        std::function<void(std::function<void(Finish, const std::string&)> show,
-                           std::function<bool()> canShow, std::function<void()> otherShown,
-                           std::function<bool()> coolingDown)>
-            setCrossPromotionInterstialDelegates;
-    };
-    static void SetAdsLink(AdsLink link) { s_adsLink = std::move(link); }
 
     // Set by the template.
     Engine::Ref<CrossPromotion> m_crossPromotion;
@@ -77,6 +66,4 @@ private:
     bool m_prevStateOfBannerAds = true;
     bool m_prevStateOfSFX = true;
     bool m_prevStateOfMusic = true;
-
-    static inline AdsLink s_adsLink;
 };

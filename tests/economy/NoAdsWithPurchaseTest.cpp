@@ -4,6 +4,8 @@
 #include "economy/InventoryItemManager.h"
 #include "economy/NoAdsWithPurchaseManager.h"
 #include "economy/ProductManager.h"
+#include "engine/Time.h"
+#include "monetisation/AdsManager.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "settings/SettingsHooks.h"
@@ -31,71 +33,58 @@ std::shared_ptr<Entry> MakeEntry(const char* key, std::int64_t ms) {
     return entry;
 }
 
-// The advertising manager's end time as the boot hands it over: added to a running period, else
-// counted from now.
+// The grants go to the advertising manager's end time, which the boot hands to the manager.
 class NoAdsWithPurchaseTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        NoAdsWithPurchaseManager::SetAdFreeClock({
-            [this](std::int64_t ms) {
-                m_given.push_back(ms);
-                m_end = (m_end > 0 ? m_end : Core::Utils::Date::GetEpochTimeMills()) + ms;
-            },
-            [this] { return m_end; },
-            [this](std::int64_t end) {
-                m_restored.push_back(end);
-                m_end = end;
-            },
-        });
-    }
-    void TearDown() override {
-        m_game.Shutdown();
-        NoAdsWithPurchaseManager::SetAdFreeClock({});
-    }
+    void TearDown() override { m_game.Shutdown(); }
     void BootWithEntries(std::vector<std::shared_ptr<Entry>> entries) {
         m_game.Boot([entries = std::move(entries)]() mutable {
             DorixGameSettingsManager::Instance()->GetGameSettings()->noAdsWithPurchaseSettings =
                 std::move(entries);
         });
     }
+    static Core::Ads::AdsManager& Ads() { return *Core::Ads::AdsManager::Instance(); }
+    static std::int64_t Saved() { return Save::GetLong(NoAdsWithPurchaseManager::FREE_NO_ADS_TIME, 0); }
 
     TestSupport::GameHarness m_game;
-    std::int64_t m_end = 0;
-    std::vector<std::int64_t> m_given;
-    std::vector<std::int64_t> m_restored;
 };
 
 TEST_F(NoAdsWithPurchaseTest, ASkinPurchaseAddsEveryEmptyKeyEntryAndASecondOneExtendsThePeriod) {
     BootWithEntries({MakeEntry("", HOUR_MS), MakeEntry("other", 50 * HOUR_MS), MakeEntry("", 2 * HOUR_MS)});
-    ASSERT_EQ(m_restored, std::vector<std::int64_t>{0}) << "nothing saved yet: no period";
+    EXPECT_EQ(Ads().GetFreeNoAdsTime(), 0) << "nothing saved yet: no period";
+    EXPECT_FALSE(Ads().DoesUserHaveFreeAdTime());
     const std::int64_t now = Core::Utils::Date::GetEpochTimeMills();
 
     NoAdsWithPurchaseManager::Instance()->OnProductPurchased("");
-    EXPECT_EQ(m_given, (std::vector<std::int64_t>{HOUR_MS, 2 * HOUR_MS})) << "in list order";
-    EXPECT_EQ(m_end, now + 3 * HOUR_MS);
-    EXPECT_EQ(Save::GetLong(NoAdsWithPurchaseManager::FREE_NO_ADS_TIME, 0), now + 3 * HOUR_MS);
+    EXPECT_EQ(Ads().GetFreeNoAdsTime(), now + 3 * HOUR_MS);
+    EXPECT_EQ(Saved(), now + 3 * HOUR_MS);
+    EXPECT_TRUE(Tarvo::SettingsHooks::Current().DoesUserHaveFreeAdTime());
 
     NoAdsWithPurchaseManager::Instance()->OnProductPurchased("");
-    EXPECT_EQ(Save::GetLong(NoAdsWithPurchaseManager::FREE_NO_ADS_TIME, 0), now + 6 * HOUR_MS);
+    EXPECT_EQ(Saved(), now + 6 * HOUR_MS) << "added to the running period";
 
-    // A key no entry names grants nothing and leaves the stored end alone.
-    m_given.clear();
+    // A key no entry names grants nothing.
     NoAdsWithPurchaseManager::Instance()->OnProductPurchased("unknown");
-    EXPECT_TRUE(m_given.empty());
+    EXPECT_EQ(Saved(), now + 6 * HOUR_MS);
 
     // The next run hands the stored end back to the advertising manager.
     m_game.Shutdown();
-    m_restored.clear();
     BootWithEntries({});
-    EXPECT_EQ(m_restored, std::vector<std::int64_t>{now + 6 * HOUR_MS});
+    EXPECT_EQ(Ads().GetFreeNoAdsTime(), now + 6 * HOUR_MS);
+    EXPECT_TRUE(Ads().DoesUserHaveFreeAdTime());
+
+    // Once the end has passed the period answers no at once.
+    Engine::Time::GetManualClock()->SetEpochMillis(now + 6 * HOUR_MS + 1);
+    EXPECT_FALSE(Ads().DoesUserHaveFreeAdTime());
+    EXPECT_FALSE(Tarvo::SettingsHooks::Current().DoesUserHaveFreeAdTime());
 }
 
 TEST_F(NoAdsWithPurchaseTest, WithoutTheSettingANoAdsGrantDoesNothing) {
     m_game.Boot(
         [] { DorixGameSettingsManager::Instance()->GetGameSettings()->noAdsWithPurchaseSettings.reset(); });
     NoAdsWithPurchaseManager::Instance()->OnProductPurchased("");
-    EXPECT_TRUE(m_given.empty());
-    EXPECT_EQ(Save::GetLong(NoAdsWithPurchaseManager::FREE_NO_ADS_TIME, 0), 0);
+    EXPECT_EQ(Ads().GetFreeNoAdsTime(), 0);
+    EXPECT_EQ(Saved(), 0);
 }
 
 // Ownership of the no-ads product: the catalogue product the setting chooses, owned when every item

@@ -8,6 +8,7 @@
 #include "engine/net/UrlOpener.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/PixelBuffer.h"
+#include "monetisation/AdsManager.h"
 #include "monetisation/CrossPromotion.h"
 #include "monetisation/CrossPromotionAmbient.h"
 #include "monetisation/CrossPromotionInterstitialPopup.h"
@@ -44,16 +45,9 @@ protected:
             m_opened.push_back(url);
             return true;
         });
-        Popup::SetAdsLink({[this] { return m_banner; },
-                           [this](bool on) {
-                               m_banner = on;
-                               m_bannerCalls.push_back(on);
-                           },
-                           nullptr});
     }
     void TearDown() override {
         Engine::Net::UrlOpener::SetLauncher(std::move(m_previousLauncher));
-        Popup::SetAdsLink({});
         Tarvo::SettingsHooks::Current().hasPurchasedNoAds = nullptr;
         CrossPromotionFixture::TearDown();
     }
@@ -80,16 +74,16 @@ protected:
 
     Engine::Net::UrlOpener::Launcher m_previousLauncher;
     std::vector<std::string> m_opened;
-    bool m_banner = true;
-    std::vector<bool> m_bannerCalls;
 };
 
 TEST_F(CrossPromotionPlayerTest, TheBootPromotionTurnsSoundAndBannerOffAndPutsBackTheExactEarlierSwitches) {
     BootWith({{CrossPromotionLocations::BOOT_INTERS, true, {{"bootsBeforeFirst", 0}}}},
              {MakeAd("boot_ad", CrossPromotionLocations::BOOT_INTERS, "promo/a.png")});
     Core::Audio::AudioManager* audio = Core::Audio::AudioManager::Instance();
+    Core::Ads::AdsManager* ads = Core::Ads::AdsManager::Instance();
     audio->SetMusicEnable(false);
     audio->SetSFXEnable(true);
+    ads->EnableBannerAds(false);
     int finished = 0;
     ASSERT_TRUE(Popup::TryShowBootPromotionInterstitial([&finished] { ++finished; }));
     EXPECT_FALSE(Popup::TryShowBootPromotionInterstitial(nullptr)) << "once a run";
@@ -99,7 +93,7 @@ TEST_F(CrossPromotionPlayerTest, TheBootPromotionTurnsSoundAndBannerOffAndPutsBa
     m_game.RunFrames(2);
     EXPECT_FALSE(audio->MusicEnabled());
     EXPECT_FALSE(audio->SFXEnabled());
-    EXPECT_EQ(m_bannerCalls, std::vector<bool>{false});
+    EXPECT_FALSE(ads->AreBannerAdsEnabled());
     Popup* popup = Engine::SceneManager::FindFirstActive<Popup>();
     ASSERT_NE(popup, nullptr);
     CrossPromotion* player = popup->m_crossPromotion.Get();
@@ -114,7 +108,7 @@ TEST_F(CrossPromotionPlayerTest, TheBootPromotionTurnsSoundAndBannerOffAndPutsBa
     EXPECT_TRUE(popup->IsClosing());
     EXPECT_FALSE(audio->MusicEnabled());
     EXPECT_TRUE(audio->SFXEnabled());
-    EXPECT_EQ(m_bannerCalls, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(ads->AreBannerAdsEnabled()) << "it was off before";
     EXPECT_EQ(finished, 1);
     popup->PressedX();
     EXPECT_EQ(finished, 1) << "closing twice finishes once";
@@ -130,7 +124,7 @@ TEST_F(CrossPromotionPlayerTest, AStillThatCannotLoadClosesTheInterstitialAndIts
     EXPECT_TRUE(Popup::IsCrossPromotionCoolingDown());
     ASSERT_TRUE(Pump([&finished] { return finished > 0; }));
     EXPECT_EQ(finished, 1);
-    EXPECT_TRUE(m_banner) << "the switch is back";
+    EXPECT_TRUE(Core::Ads::AdsManager::Instance()->AreBannerAdsEnabled()) << "the switch is back";
 
     Engine::Time::GetManualClock()->AdvanceMillis(61'000);
     EXPECT_FALSE(Popup::IsCrossPromotionCoolingDown());
