@@ -13,6 +13,7 @@
 #include "engine/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Mask.h"
+#include "monetisation/GDPRPrivacyButton.h"
 #include "shell/WidgetKit.h"
 
 #include <string>
@@ -40,7 +41,9 @@ SettingsSwitch SwitchRow(Engine::GameObject* card, const std::string& name, cons
 }
 
 Engine::GameObject* BuildSettings() {
-    Card frame = PopupCard("PopUpSettings", 1260.0f, "Settings.Title", Caption::Plain(""));
+    // Taller with the privacy settings' button.
+    Card frame = PopupCard("PopUpSettings", GDPRPrivacyButton::IsOffered() ? 1400.0f : 1260.0f,
+                           "Settings.Title", Caption::Plain(""));
     auto* popup = frame.root->AddComponent<PopUpSettings>();
     popup->m_audioToggle = SwitchRow(frame.card, "SoundToggle", "Settings.Sound", 360.0f);
     popup->m_musicToggle = SwitchRow(frame.card, "MusicToggle", "Settings.Music", 230.0f);
@@ -55,6 +58,10 @@ Engine::GameObject* BuildSettings() {
     Pill privacy = PillButton("PrivacyButton", frame.card, {{520.0f, 120.0f}, {0.0f, -230.0f}}, SECONDARY,
                               "Settings.Privacy", 46);
     OnClick(privacy.button, popup, &PopUpSettings::OnPrivacyPolicyPressed);
+    Pill consent = PillButton("PrivacyConsentButton", frame.card, {{520.0f, 120.0f}, {0.0f, -380.0f}},
+                              SECONDARY, "Settings.PrivacyConsent", 46);
+    OnClick(consent.button, consent.Object()->AddComponent<GDPRPrivacyButton>(),
+            &GDPRPrivacyButton::OnPrivacyButtonPressed);
     Pill close = CardButton(frame, "CloseButton", Row::ALONE, PRIMARY, "Settings.Close");
     OnClick(close.button, popup, &PopUpSettings::OnSettingsClosed);
     return frame.root;

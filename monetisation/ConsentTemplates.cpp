@@ -4,11 +4,15 @@
 #include "engine/Resources.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "monetisation/ConsentAnswer.h"
+#include "monetisation/GDPRReminderWidget.h"
 #include "monetisation/GDPRToggleBox.h"
 #include "monetisation/PopUpGDPR.h"
 #include "monetisation/PopUpGDPROneTap.h"
+#include "monetisation/PopUpGDPRPrivacy.h"
+#include "monetisation/PopUpGDPRReminder.h"
 #include "shell/LocalisationManager.h"
 #include "shell/WidgetKit.h"
 
@@ -19,6 +23,8 @@ namespace {
 using namespace WidgetKit;
 using UI::Popups::PopUpGDPR;
 using UI::Popups::PopUpGDPROneTap;
+using UI::Popups::PopUpGDPRPrivacy;
+using UI::Popups::PopUpGDPRReminder;
 
 constexpr float CARD_W = 880.0f;
 constexpr float TEXT_W = 740.0f;
@@ -203,8 +209,10 @@ Engine::GameObject* BuildClassic() {
     // The kit's body is not used: the popup's texts stack in the group.
     frame.body->GetGameObject()->SetActive(false);
 
-    RectTransform* group = Rect("TextGroup", frame.card, {{TEXT_W, 660.0f}, {0.0f, -200.0f - 330.0f}, TOP});
+    RectTransform* group = Rect("TextGroup", frame.card, {{TEXT_W, 560.0f}, {0.0f, -300.0f - 280.0f}, TOP});
     popup->m_textGroup = group->GetGameObject();
+    DieFace("Die", frame.card, {{100.0f, 100.0f}, {-65.0f, -250.0f}, TOP}, 3, DIE_FACE, INK);
+    DieFace("Die", frame.card, {{100.0f, 100.0f}, {65.0f, -250.0f}, TOP}, 4, ACTION, WHITE);
     popup->m_body = GroupText(group->GetGameObject(), false);
     popup->m_link = GroupText(group->GetGameObject(), true);
     popup->m_makeText = GroupText;
@@ -215,7 +223,7 @@ Engine::GameObject* BuildClassic() {
     RectTransform* accept = Fill("AcceptGroup", frame.card);
     popup->m_acceptGroup = accept->GetGameObject();
     RectTransform* tickRow =
-        Rect("TickRow", accept->GetGameObject(), {{TEXT_W, 120.0f}, {0.0f, 380.0f}, BOTTOM});
+        Rect("TickRow", accept->GetGameObject(), {{TEXT_W, 120.0f}, {0.0f, 395.0f}, BOTTOM});
     RectTransform* box =
         Rect("TickBox", tickRow->GetGameObject(), {{92.0f, 92.0f}, {Side(-TEXT_W / 2.0f + 46.0f), 0.0f}});
     Surface(box, TICK_BOX, 22.0f)->SetShadow(SOFT_SHADOW, {0.0f, -4.0f});
@@ -253,9 +261,93 @@ Engine::GameObject* BuildClassic() {
     return frame.root;
 }
 
+Engine::GameObject* BuildPrivacy() {
+    constexpr float HEIGHT = 1120.0f;
+    Card frame = PopupCard("PopUpGDPRPrivacy", HEIGHT, "GDPRPrivacy.Title", Caption::Plain(""));
+    auto* popup = frame.root->AddComponent<PopUpGDPRPrivacy>();
+    // The popup stops the game's clock: it comes and goes on real time.
+    frame.card->GetComponent<Engine::Animator>()->SetUpdateMode(Engine::Animator::UpdateMode::UNSCALED_TIME);
+    ConsentTitle(frame);
+    frame.body->GetGameObject()->SetActive(false);
+
+    Card main = Page(frame, "MainPage");
+    PageText(main, "GDPRPrivacy.Body", 280.0f, 260.0f);
+    RectTransform* panel = Rect("TogglePanel", main.card, {{TEXT_W + 40.0f, 170.0f}, {0.0f, 40.0f}});
+    Paint(panel, NEUTRAL, 40.0f);
+    popup->m_toggle = ToggleBox("Toggle", panel->GetGameObject(), {0.0f, 0.0f}, TEXT_W - 20.0f);
+    LinkButton(main, "GDPROneTap.PrivacyPolicy", -150.0f, popup, &PopUpGDPRPrivacy::OnPrivacyPolicyPressed);
+    Pill confirm = RowButton(main, "ConfirmButton", Row::ALONE, PRIMARY, "GDPRPrivacy.Confirm");
+    OnClick(confirm.button, popup,
+            static_cast<void (PopUpGDPRPrivacy::*)()>(&PopUpGDPRPrivacy::OnConfrimPressed));
+    popup->m_pages[0] = main.card;
+
+    for (int stage = 1; stage <= 2; ++stage) {
+        const std::string n = std::to_string(stage);
+        Card sure = Page(frame, "AreYouSurePage" + n);
+        DieFace("Die", sure.card, {{120.0f, 120.0f}, {0.0f, 300.0f}}, stage == 1 ? 2 : 1, DIE_FACE, INK);
+        PageText(sure, "GDPRPrivacy.SureTitle" + n, 150.0f, 100.0f, {54, INK, Engine::FontFace::Bold});
+        PageText(sure, "GDPRPrivacy.SureBody" + n, -60.0f, 300.0f);
+        Pill understand = RowButton(sure, "IUnderstandButton", Lead(), SECONDARY, "GDPROneTap.IUnderstand");
+        OnClick(understand.button, popup, &PopUpGDPRPrivacy::OnIUnderStandPressed);
+        Pill fix = RowButton(sure, "FixMySettingsButton", Trail(), PRIMARY, "GDPROneTap.FixMySettings");
+        OnClick(fix.button, popup, &PopUpGDPRPrivacy::OnFixMySettingsPressed);
+        popup->m_pages[static_cast<std::size_t>(stage)] = sure.card;
+    }
+    popup->Created();
+    return frame.root;
+}
+
+Engine::GameObject* BuildReminder() {
+    Card frame = PopupCard("PopUpGDPRReminder", 1000.0f, "GDPRReminder.Title", "GDPRReminder.Body");
+    auto* popup = frame.root->AddComponent<PopUpGDPRReminder>();
+    ConsentTitle(frame);
+    frame.body->SetWrap(true);
+    RectTransform::Of(frame.body->GetGameObject())->SetAnchoredPosition({0.0f, -20.0f});
+    DieFace("Die", frame.card, {{110.0f, 110.0f}, {-70.0f, 250.0f}}, 3, DIE_FACE, INK);
+    DieFace("Die", frame.card, {{110.0f, 110.0f}, {70.0f, 250.0f}}, 4, ACTION, WHITE);
+    Pill later = RowButton(frame, "NotNowButton", Lead(), SECONDARY, "GDPRReminder.NotNow");
+    OnClick(later.button, popup, &PopUpGDPRReminder::ClosePopup);
+    Pill settings = RowButton(frame, "PrivacyButton", Trail(), PRIMARY, "GDPRReminder.Settings");
+    OnClick(settings.button, popup, &PopUpGDPRReminder::OnPrivacyButtonPressed);
+    return frame.root;
+}
+
+// A strip below the top edge of the screen: a shield die, the message, the way to the settings and a
+// close cross.
+Engine::GameObject* BuildReminderWidget() {
+    RectTransform* root = Rect("GDPRReminderWidget", nullptr, {{1000.0f, 170.0f}, {0.0f, -150.0f}, TOP});
+    auto* widget = root->GetGameObject()->AddComponent<GDPRReminderWidget>();
+    RectTransform* banner = Fill("Banner", root->GetGameObject());
+    Surface(banner, CARD, 52.0f)->SetShadow(SHADOW, {0.0f, -12.0f});
+    banner->GetGameObject()->AddComponent<Engine::CanvasGroup>();
+    Engine::GameObject* b = banner->GetGameObject();
+    DieFace("Die", b, {{96.0f, 96.0f}, {Side(-430.0f), 0.0f}}, 1, ACTION, WHITE);
+    Engine::Text* text = WrappedText(Rect("Text", b, {{430.0f, 150.0f}, {Side(-135.0f), 0.0f}}),
+                                     "GDPRReminder.WidgetText", {38, INK, Engine::FontFace::Bold});
+    text->SetAlignment(Start(), Engine::VerticalAlign::Middle);
+    Pill settings = PillButton("PrivacyButton", b, {{250.0f, 100.0f}, {Side(235.0f), 0.0f}}, PRIMARY,
+                               "GDPRReminder.Settings", 30);
+    OnClick(settings.button, widget, &GDPRReminderWidget::OnPrivacyButtonPressed);
+    Pill close = PillButton("CloseButton", b, {{90.0f, 90.0f}, {Side(430.0f), 0.0f}}, SECONDARY,
+                            Caption::Plain("×"), 52);
+    OnClick(close.button, widget, &GDPRReminderWidget::ClosePopup);
+    widget->m_closeButton = close.button;
+    auto* animator = root->GetGameObject()->AddComponent<Engine::Animator>();
+    // Real time: it must still leave while the privacy popup holds the game's clock.
+    animator->SetUpdateMode(Engine::Animator::UpdateMode::UNSCALED_TIME);
+    animator->AddState(GDPRReminderWidget::ANIM_GDPRREMINDERWIDGETINTRO, "anim/GDPRReminderWidget_Intro");
+    animator->AddState(GDPRReminderWidget::ANIM_GDPRREMINDERWIDGETOUTRO, "anim/GDPRReminderWidget_Outro");
+    animator->SetDefaultState(GDPRReminderWidget::ANIM_GDPRREMINDERWIDGETINTRO);
+    widget->m_anim = animator;
+    return root->GetGameObject();
+}
+
 } // namespace
 
 void ConsentTemplates::Register() {
     Engine::Resources::RegisterTemplate(PopUpGDPR::TEMPLATE_PATH, BuildClassic);
     Engine::Resources::RegisterTemplate(PopUpGDPROneTap::TEMPLATE_PATH, BuildOneTap);
+    Engine::Resources::RegisterTemplate(PopUpGDPRPrivacy::TEMPLATE_PATH, BuildPrivacy);
+    Engine::Resources::RegisterTemplate(PopUpGDPRReminder::TEMPLATE_PATH, BuildReminder);
+    Engine::Resources::RegisterTemplate(GDPRReminderWidget::TEMPLATE_PATH, BuildReminderWidget);
 }

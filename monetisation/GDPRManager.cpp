@@ -7,8 +7,10 @@
 #include "core/SaveDataManager.h"
 #include "engine/MainThreadQueue.h"
 #include "monetisation/GDPREvents.h"
+#include "monetisation/GDPRReminderWidget.h"
 #include "monetisation/PopUpGDPR.h"
 #include "monetisation/PopUpGDPROneTap.h"
+#include "monetisation/PopUpGDPRReminder.h"
 #include "monetisation/UseStatsManager.h"
 #include "settings/GameSettingsManager.h"
 #include "shell/PopupBase.h"
@@ -336,8 +338,23 @@ bool GDPRManager::TryShowGDPRReminder(bool forceShow) {
             return false;
         }
     }
-    if (IsReminderLocationMiddleOfScreen() && !IsReminderLocationTop()) {
-        return Utils::PopupBase::ShowPopup<Utils::PopupBase>(POPUP_REMINDER_PATH) != nullptr;
+    const bool autoClose = IsAutoClose();
+    const float autoCloseTime = AutoCloseTime();
+    if (IsReminderLocationTop()) {
+        GDPRReminderWidget* widget = GDPRReminderWidget::Show();
+        if (widget == nullptr) {
+            return false;
+        }
+        widget->Config(autoClose, autoCloseTime);
+        return true;
+    }
+    if (IsReminderLocationMiddleOfScreen()) {
+        auto* popup = Utils::PopupBase::ShowPopup<UI::Popups::PopUpGDPRReminder>(POPUP_REMINDER_PATH);
+        if (popup == nullptr) {
+            return false;
+        }
+        popup->Config(autoClose, autoCloseTime);
+        return true;
     }
     return false;
 }

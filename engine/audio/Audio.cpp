@@ -6,6 +6,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Engine {
@@ -15,6 +16,11 @@ namespace {
 AudioBackend*& Current() {
     static AudioBackend* s_backend = nullptr;
     return s_backend;
+}
+
+float& Listener() {
+    static float s_volume = 1.0f;
+    return s_volume;
 }
 
 } // namespace
@@ -39,6 +45,7 @@ AudioBackend& Audio::GetBackend() {
             backend = new NullAudioBackend();
             Log::Info("audio: null backend");
         }
+        backend->SetMasterGain(Listener());
     }
     return *backend;
 }
@@ -47,6 +54,16 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     AudioBackend*& current = Current();
     delete current;
     current = backend ? backend.release() : new NullAudioBackend();
+    current->SetMasterGain(Listener());
+}
+
+float Audio::ListenerVolume() {
+    return Listener();
+}
+
+void Audio::SetListenerVolume(float volume) {
+    Listener() = std::clamp(volume, 0.0f, 1.0f);
+    GetBackend().SetMasterGain(Listener());
 }
 
 NullAudioBackend* Audio::GetNullBackend() {

@@ -28,6 +28,10 @@ public:
     // The backend when it is the null one, else null.
     static NullAudioBackend* GetNullBackend();
 
+    // The listener's volume (0 to 1), over every voice; kept when the backend is replaced.
+    static float ListenerVolume();
+    static void SetListenerVolume(float volume);
+
     // Fire-and-forget: plays the clip once outside every mixer group.
     static void PlayClipAtPoint(const std::shared_ptr<const AudioClip>& clip, AudioPoint position,
                                 float volume = 1.0f);

@@ -38,6 +38,8 @@ public:
     // Looping switched off while it plays: the voice ends after secondsLeft (the rest of its cycle).
     virtual void SetVoiceLooping(VoiceId voice, bool loop, double secondsLeft) = 0;
     virtual void SetGroupGain(uint64_t groupId, float gain) = 0;
+    // The listener's volume: scales every voice, grouped or not.
+    virtual void SetMasterGain(float gain) = 0;
     virtual std::string_view GetName() const = 0;
 
 protected:

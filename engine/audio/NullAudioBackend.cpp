@@ -69,7 +69,7 @@ float NullAudioBackend::GroupGain(uint64_t groupId) const {
 }
 
 float NullAudioBackend::EffectiveVolume(const Voice& voice) const {
-    return voice.volume * (voice.groupId != 0 ? GroupGain(voice.groupId) : 1.0f);
+    return voice.volume * (voice.groupId != 0 ? GroupGain(voice.groupId) : 1.0f) * m_masterGain;
 }
 
 void NullAudioBackend::Clear() {

@@ -29,6 +29,8 @@ public:
     void SetVoiceVolume(VoiceId voice, float volume) override;
     void SetVoiceLooping(VoiceId voice, bool loop, double secondsLeft) override;
     void SetGroupGain(uint64_t groupId, float gain) override;
+    void SetMasterGain(float gain) override { m_masterGain = gain; }
+    float MasterGain() const { return m_masterGain; }
     std::string_view GetName() const override { return "null"; }
 
     // Every voice started, in order.
@@ -37,7 +39,7 @@ public:
     std::vector<const Voice*> VoicesOfSource(uint64_t sourceId) const;
     // 1 for a group never set.
     float GroupGain(uint64_t groupId) const;
-    // The voice's volume times its group's gain.
+    // The voice's volume times its group's gain and the master gain.
     float EffectiveVolume(const Voice& voice) const;
     void Clear();
 
@@ -47,6 +49,7 @@ private:
     std::vector<Voice> m_voices;
     std::unordered_map<uint64_t, float> m_groupGains;
     std::unordered_map<VoiceId, std::size_t> m_index;
+    float m_masterGain = 1.0f;
 };
 
 } // namespace Engine

@@ -253,6 +253,13 @@ void SdlMixerAudioBackend::SetGroupGain(uint64_t groupId, float gain) {
     }
 }
 
+void SdlMixerAudioBackend::SetMasterGain(float gain) {
+    m_masterGain = gain;
+    for (auto& [id, voice] : m_voices) {
+        ApplyVolume(voice);
+    }
+}
+
 void SdlMixerAudioBackend::ApplyVolume(const Voice& voice) const {
     float gain = 1.0f;
     if (voice.groupId != 0) {
@@ -260,7 +267,7 @@ void SdlMixerAudioBackend::ApplyVolume(const Voice& voice) const {
             gain = it->second;
         }
     }
-    const float level = std::clamp(voice.volume * gain, 0.0f, 1.0f);
+    const float level = std::clamp(voice.volume * gain * m_masterGain, 0.0f, 1.0f);
     Mix().Volume(voice.channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
 }
 

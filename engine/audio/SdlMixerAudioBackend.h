@@ -28,6 +28,7 @@ public:
     void SetVoiceVolume(VoiceId voice, float volume) override;
     void SetVoiceLooping(VoiceId voice, bool loop, double secondsLeft) override;
     void SetGroupGain(uint64_t groupId, float gain) override;
+    void SetMasterGain(float gain) override;
     std::string_view GetName() const override { return "SDL_mixer"; }
 
 private:
@@ -50,6 +51,7 @@ private:
     // Which voice each mixer channel plays (0: none).
     std::vector<VoiceId> m_channelVoices;
     std::unordered_map<uint64_t, float> m_groupGains;
+    float m_masterGain = 1.0f;
 };
 
 } // namespace Engine

@@ -8,9 +8,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "monetisation/ConsentTemplates.h"
+#include "monetisation/GDPRReminderWidget.h"
 #include "monetisation/GDPRToggleBox.h"
 #include "monetisation/PopUpGDPR.h"
 #include "monetisation/PopUpGDPROneTap.h"
+#include "monetisation/PopUpGDPRPrivacy.h"
 #include "platform/DeviceLocation.h"
 #include "shell/DorixBootstrap.h"
 #include "shell/DorixScreenManager.h"
@@ -57,7 +59,12 @@ protected:
             }
             break;
         case Kind::PRIVACY:
+            PopupBase::ShowPopup<UI::Popups::PopUpGDPRPrivacy>(UI::Popups::PopUpGDPRPrivacy::TEMPLATE_PATH);
+            break;
         case Kind::REMINDER:
+            if (GDPRReminderWidget* widget = GDPRReminderWidget::Show()) {
+                widget->Config(false, 0.0f);
+            }
             break;
         }
     }
@@ -81,5 +88,6 @@ void ConsentShots::Register() {
     RegisterShot("Shots/ConsentOneTap.en", Kind::ONE_TAP, "en-GB");
     RegisterShot("Shots/ConsentOneTap.ar", Kind::ONE_TAP, "ar-EG");
     RegisterShot("Shots/PrivacyPopup.en", Kind::PRIVACY, "en-GB");
+    RegisterShot("Shots/PrivacyPopup.ar", Kind::PRIVACY, "ar-EG");
     RegisterShot("Shots/ConsentReminder.en", Kind::REMINDER, "en-GB");
 }
