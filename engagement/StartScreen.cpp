@@ -19,6 +19,7 @@
 #include "gameplay/LevelManager.h"
 #include "monetisation/CrossPromotionInterstitialPopup.h"
 #include "monetisation/Dispatcher.h"
+#include "monetisation/GDPRManager.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/DorixScreenManager.h"
@@ -88,6 +89,9 @@ void StartScreen::OnStarted() {
 void StartScreen::OnEnabled() {
     UI::Screen::OnEnabled();
     PopupDailyBonus::CheckForDailyBonusPopup(PopupDailyBonus::Locations::START_SCREEN);
+    if (Core::GDPR::GDPRManager::IsInitialized()) {
+        Core::GDPR::GDPRManager::Instance()->OfferReminder();
+    }
     Core::Events::GeneralEvents::SystemBackPressed.Subscribe<&StartScreen::OnSystemBackButtonPressed>(this);
     if (s_expertMode) {
         s_expertMode = false;

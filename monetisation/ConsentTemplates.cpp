@@ -92,7 +92,7 @@ GDPRToggleBox* ToggleBox(const std::string& name, Engine::GameObject* parent, Ve
 Pill RowButton(const Card& card, const std::string& name, Row row, ButtonLook look, const Caption& caption) {
     const float x = row == Row::LEFT ? -200.0f : row == Row::RIGHT ? 200.0f : 0.0f;
     const Vector2 size = row == Row::ALONE ? Vector2{520.0f, 150.0f} : Vector2{370.0f, 150.0f};
-    return PillButton(name, card.card, {size, {x, 130.0f}, BOTTOM}, look, caption, 46);
+    return PillButton(name, card.card, {size, {x, 130.0f}, BOTTOM}, look, caption, 44);
 }
 
 // The popup's title, smaller than the kit's: these titles are long in every language.
@@ -178,8 +178,8 @@ Engine::GameObject* BuildOneTap() {
         const std::string n = std::to_string(stage);
         Card sure = Page(frame, "AreYouSurePage" + n);
         Heading(sure, "GDPROneTap.AreYouSureTitle" + n, HEIGHT);
-        DieFace("Die", sure.card, {{130.0f, 130.0f}, {0.0f, 380.0f}}, stage == 1 ? 2 : 1, DIE_FACE, INK);
-        PageText(sure, "GDPROneTap.AreYouSureBody" + n, 20.0f, 520.0f);
+        DieFace("Die", sure.card, {{130.0f, 130.0f}, {0.0f, 260.0f}}, stage == 1 ? 2 : 1, DIE_FACE, INK);
+        PageText(sure, "GDPROneTap.AreYouSureBody" + n, 10.0f, 300.0f);
         Pill understand = RowButton(sure, "IUnderstandButton", Lead(), SECONDARY, "GDPROneTap.IUnderstand");
         OnClick(understand.button, popup, &PopUpGDPROneTap::OnIUnderstandPressed);
         Pill fix = RowButton(sure, "FixMySettingsButton", Trail(), PRIMARY, "GDPROneTap.FixMySettings");
@@ -189,8 +189,11 @@ Engine::GameObject* BuildOneTap() {
 
     Card info = Page(frame, "InfoSharingPage");
     Heading(info, "GDPROneTap.InfoTitle", HEIGHT);
-    PageText(info, "GDPROneTap.InfoBody", 210.0f, 560.0f);
-    popup->m_infoSettingsToggle = ToggleBox("InfoSettingsToggle", info.card, {0.0f, -200.0f}, TEXT_W);
+    PageText(info, "GDPROneTap.InfoBody", 200.0f, 300.0f);
+    RectTransform* panel = Rect("TogglePanel", info.card, {{TEXT_W + 40.0f, 170.0f}, {0.0f, -60.0f}});
+    Paint(panel, NEUTRAL, 40.0f);
+    popup->m_infoSettingsToggle =
+        ToggleBox("InfoSettingsToggle", panel->GetGameObject(), {0.0f, 0.0f}, TEXT_W - 20.0f);
     Pill back = RowButton(info, "BackButton", Lead(), SECONDARY, "GDPROneTap.Back");
     OnClick(back.button, popup, &PopUpGDPROneTap::OnSettingsInfoBackPressed);
     Pill save = RowButton(info, "SaveButton", Trail(), PRIMARY, "GDPROneTap.Save");

@@ -297,6 +297,14 @@ void GDPRManager::UpdateConsentRecord(const std::string& consentID, bool answer,
     }
 }
 
+void GDPRManager::OfferReminder() {
+    if (m_reminderOffered || Utils::PopupBase::IsTherePopupActive()) {
+        return;
+    }
+    m_reminderOffered = true;
+    TryShowGDPRReminder(false);
+}
+
 int GDPRManager::ShowReminderEveryX() const {
     std::shared_ptr<TarvoObjects::GameSettings::GDPR> gdpr = GDPRSettings();
     return gdpr ? gdpr->showGDPRReminderEveryX : 1;

@@ -73,6 +73,8 @@ public:
     // Stores an answer for any consent id with the time now and uploads it.
     void StoreAndUpload(const std::string& consentID, bool agreed);
     bool TryShowGDPRReminder(bool forceShow);
+    // The start screen offers the reminder once a run, when no popup stands in its way.
+    void OfferReminder();
 
     int ShowReminderEveryX() const;
     bool IsReminderLocationTop() const;
@@ -108,6 +110,7 @@ private:
     bool m_euCountry = true;
     bool m_hasGameSettings = false;
     bool m_canTrack = false;
+    bool m_reminderOffered = false;
     std::shared_ptr<IDFAManager> m_idfaManager;
     std::function<std::optional<GDPRData>()> m_dataSource;
     // A later request's answer wins; an answer for a destroyed manager is dropped.

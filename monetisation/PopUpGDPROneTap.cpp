@@ -193,7 +193,7 @@ void PopUpGDPROneTap::OnSavedPressed() {
 }
 
 void PopUpGDPROneTap::OnSettingsInfoBackPressed() {
-    if (m_currentState == State::LEARN_MORE_PAGE || m_currentState == State::OPENING_PAGE) {
+    if (m_currentState == State::LEARN_MORE_PAGE) {
         ShowTitle(true);
     }
     ShowPages();

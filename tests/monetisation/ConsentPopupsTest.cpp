@@ -16,6 +16,7 @@
 #include "monetisation/PopUpGDPR.h"
 #include "monetisation/PopUpGDPROneTap.h"
 #include "monetisation/PopUpGDPRPrivacy.h"
+#include "monetisation/PopUpGDPRReminder.h"
 #include "platform/AttributionSdk.h"
 #include "platform/DeviceLocation.h"
 #include "settings/GameSettingsManager.h"
@@ -344,6 +345,66 @@ TEST_F(ConsentPopupsTest, TheReminderWidgetIsAloneGoesWhenAPopupOpensAndClosesOn
     Engine::Time::SetTimeScale(1.0f);
     m_game.RunSeconds(3.0);
     EXPECT_FALSE(GDPRReminderWidget::IsShowing());
+}
+
+TEST_F(ConsentPopupsTest, TheReminderShowsWhereTheSettingsPutItForPlayersWhoRefused) {
+    BootAndReturn(true);
+    Open<UI::Popups::PopUpGDPROneTap>()->Close();
+    Settle();
+    auto& gdpr = Tarvo::GameSettingsManager::Instance()->HeldSettings()->gdpr;
+    gdpr->isGDPRReminderAutoClose = true;
+    gdpr->gdprAutoCloseTimer = 2000.0f;
+    enum class Where { TOP, MIDDLE, NOWHERE };
+    enum class Shows { NOTHING, WIDGET, POPUP };
+    struct Case {
+        const char* name;
+        Where where;
+        int answer;
+        int boots;
+        int everyX;
+        bool force;
+        bool oneTap;
+        Shows shows;
+    };
+    const Case cases[] = {
+        {"top, refused, due", Where::TOP, 0, 4, 2, false, true, Shows::WIDGET},
+        {"not due", Where::TOP, 0, 3, 2, false, true, Shows::NOTHING},
+        {"forced", Where::TOP, 0, 3, 2, true, true, Shows::WIDGET},
+        {"consented", Where::TOP, 1, 4, 2, false, true, Shows::NOTHING},
+        {"unanswered", Where::TOP, -1, 4, 2, false, true, Shows::NOTHING},
+        {"middle", Where::MIDDLE, 0, 4, 2, false, true, Shows::POPUP},
+        {"nowhere", Where::NOWHERE, 0, 4, 2, true, true, Shows::NOTHING},
+        {"every 0, first boot", Where::TOP, 0, 0, 0, false, true, Shows::WIDGET},
+        {"every 0, later boot", Where::TOP, 0, 4, 0, false, true, Shows::NOTHING},
+        {"classic consent", Where::TOP, 0, 4, 2, true, false, Shows::NOTHING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gdpr->isReminderLocationTopOfScreen = c.where == Where::TOP;
+        gdpr->isReminderLocationMiddleOfScreen = c.where == Where::MIDDLE;
+        gdpr->showGDPRReminderEveryX = c.everyX;
+        gdpr->useOneTapGDPRPopUp = c.oneTap;
+        Core::Utils::SaveDataManager::SetInt(SaveKeys::UseStats::STATS_BOOT_COUNT, c.boots);
+        if (c.answer < 0) {
+            Core::Utils::SaveDataManager::DeleteKey(SaveKeys::GDPR::AGREED, Version());
+        } else {
+            Core::Utils::SaveDataManager::SetInt(SaveKeys::GDPR::AGREED, Version(), c.answer);
+        }
+        EXPECT_EQ(Manager()->TryShowGDPRReminder(c.force), c.shows != Shows::NOTHING);
+        auto* widget = Engine::SceneManager::FindFirstActive<GDPRReminderWidget>();
+        auto* popup = Open<UI::Popups::PopUpGDPRReminder>();
+        EXPECT_EQ(widget != nullptr, c.shows == Shows::WIDGET);
+        EXPECT_EQ(popup != nullptr, c.shows == Shows::POPUP);
+        if (widget != nullptr) {
+            EXPECT_TRUE(widget->IsAutoClosing());
+            widget->ClosePopup();
+        }
+        if (popup != nullptr) {
+            EXPECT_TRUE(popup->IsAutoClosing());
+            popup->ClosePopup();
+        }
+        Settle();
+    }
 }
 
 } // namespace

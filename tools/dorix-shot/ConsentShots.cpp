@@ -23,7 +23,15 @@
 
 namespace {
 
-enum class Kind { CLASSIC, ONE_TAP, PRIVACY, REMINDER };
+enum class Kind {
+    CLASSIC,
+    ONE_TAP,
+    ONE_TAP_LEARN_MORE,
+    ONE_TAP_ARE_YOU_SURE,
+    ONE_TAP_INFO,
+    PRIVACY,
+    REMINDER
+};
 
 class ConsentShot final : public Core::Utils::BaseBehaviour {
 public:
@@ -52,10 +60,22 @@ protected:
             }
             break;
         case Kind::ONE_TAP:
+        case Kind::ONE_TAP_LEARN_MORE:
+        case Kind::ONE_TAP_ARE_YOU_SURE:
+        case Kind::ONE_TAP_INFO:
             if (auto* popup = PopupBase::ShowPopup<UI::Popups::PopUpGDPROneTap>(
                     UI::Popups::PopUpGDPROneTap::TEMPLATE_PATH)) {
                 popup->Configure();
                 popup->m_policyToggle.Get()->OnTogglePressed();
+                if (m_kind != Kind::ONE_TAP) {
+                    popup->OnLearnMorePressed();
+                }
+                if (m_kind == Kind::ONE_TAP_ARE_YOU_SURE) {
+                    popup->OnISupportThisPressed();
+                }
+                if (m_kind == Kind::ONE_TAP_INFO) {
+                    popup->OnPrivacySettingsPressed();
+                }
             }
             break;
         case Kind::PRIVACY:
@@ -87,6 +107,9 @@ void ConsentShots::Register() {
     RegisterShot("Shots/ConsentClassic.ar", Kind::CLASSIC, "ar-EG");
     RegisterShot("Shots/ConsentOneTap.en", Kind::ONE_TAP, "en-GB");
     RegisterShot("Shots/ConsentOneTap.ar", Kind::ONE_TAP, "ar-EG");
+    RegisterShot("Shots/ConsentOneTapLearnMore.en", Kind::ONE_TAP_LEARN_MORE, "en-GB");
+    RegisterShot("Shots/ConsentOneTapAreYouSure.en", Kind::ONE_TAP_ARE_YOU_SURE, "en-GB");
+    RegisterShot("Shots/ConsentOneTapInfo.en", Kind::ONE_TAP_INFO, "en-GB");
     RegisterShot("Shots/PrivacyPopup.en", Kind::PRIVACY, "en-GB");
     RegisterShot("Shots/PrivacyPopup.ar", Kind::PRIVACY, "ar-EG");
     RegisterShot("Shots/ConsentReminder.en", Kind::REMINDER, "en-GB");
