@@ -159,3 +159,22 @@ TEST_F(AudioSourceTest, FireAndForgetPlaysOutsideEveryGroup) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AudioSourceTest, TheListenerVolumeScalesEveryVoiceAndOutlivesAReplacedBackend) {
+    m_source->SetClip(Clip("Beep"));
+    m_source->SetVolume(0.5f);
+    m_source->Play();
+    Audio::SetListenerVolume(0.0f);
+    EXPECT_EQ(Backend().EffectiveVolume(Voice(m_source->GetMainVoice())), 0.0f);
+    Audio::SetListenerVolume(2.0f);
+    EXPECT_EQ(Audio::ListenerVolume(), 1.0f) << "kept between 0 and 1";
+    EXPECT_FLOAT_EQ(Backend().EffectiveVolume(Voice(m_source->GetMainVoice())), 0.5f);
+    Audio::SetListenerVolume(0.25f);
+    Audio::SetBackend(std::make_unique<NullAudioBackend>());
+    EXPECT_FLOAT_EQ(Backend().MasterGain(), 0.25f) << "a new backend starts at the listener's volume";
+    Audio::SetListenerVolume(1.0f);
+}
+
+} // namespace
