@@ -1,6 +1,7 @@
 #include "economy/EconomyTemplates.h"
 
 #include "economy/CoinWidget.h"
+#include "economy/CustomiseScreen.h"
 #include "economy/FeatureSell.h"
 #include "economy/LivesReadout.h"
 #include "economy/MissionWidget.h"
@@ -154,6 +155,7 @@ void EconomyTemplates::Register() {
     MissionWidget::RegisterTemplate();
     XPBar::RegisterTemplate();
     XPRewardScreen::RegisterTemplate();
+    CustomiseScreen::RegisterTemplates();
     Engine::Resources::RegisterTemplate(PopupNoLives::TEMPLATE_PATH, BuildPopupNoLives);
     Engine::Resources::RegisterTemplate(CoinWidget::TEMPLATE_PATH, BuildCoinWidget);
     Engine::Resources::RegisterTemplate(PopupCoinShop::TEMPLATE_PATH, BuildPopupCoinShop);

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/anim/Animator.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "monetisation/Dispatcher.h"
 #include "shell/AudioManager.h"
@@ -21,6 +22,8 @@ Engine::GameObject* BuildMissionWidget() {
     Surface(root, CARD, 44.0f)->SetShadow(SHADOW, {0.0f, -8.0f});
     Engine::GameObject* object = root->GetGameObject();
     auto* widget = object->AddComponent<MissionWidget>();
+    // The intro and outro fade the whole card.
+    object->AddComponent<Engine::CanvasGroup>();
     auto* animator = object->AddComponent<Engine::Animator>();
     animator->AddState(MissionWidget::ANIM_INTRO, "anim/Popup_Intro");
     animator->AddState(MissionWidget::ANIM_OUTRO, "anim/Popup_Outro");
@@ -38,7 +41,7 @@ Engine::GameObject* BuildMissionWidget() {
                                Caption::Plain(""), {44, INK});
     widget->m_progressText = Label(Rect("Progress", object, {{560.0f, 50.0f}, {-120.0f, 40.0f}, BOTTOM}),
                                    Caption::Plain(""), {38, POSITIVE, Engine::FontFace::Bold});
-    RectTransform* reward = Rect("Reward", object, {{150.0f, 70.0f}, {-230.0f, 0.0f}, RIGHT});
+    RectTransform* reward = Rect("Reward", object, {{150.0f, 70.0f}, {-290.0f, 0.0f}, RIGHT});
     Paint(Rect("Coin", reward->GetGameObject(), {{44.0f, 44.0f}, {-50.0f, 0.0f}}), GOLD, 22.0f);
     widget->m_rewardText = Label(Rect("Amount", reward->GetGameObject(), {{100.0f, 60.0f}, {24.0f, 0.0f}}),
                                  Caption::Plain(""), {44, INK, Engine::FontFace::Bold});

@@ -51,6 +51,8 @@ public:
     static inline std::function<bool()> HasConnection;
 
     static void RegisterTemplate();
+    // Whether the player holds the no-ads product.
+    static bool PlayerHasNoAds() { return HasNoAds(); }
 
     // From the template.
     Engine::Ref<Engine::Text> m_cupName;

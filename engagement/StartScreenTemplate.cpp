@@ -1,5 +1,6 @@
 #include "engagement/StartScreenTemplate.h"
 
+#include "economy/CustomiseButton.h"
 #include "economy/XPBar.h"
 #include "engagement/EngagementTemplates.h"
 #include "engagement/StartScreen.h"
@@ -77,6 +78,7 @@ Engine::GameObject* BuildStartScreen() {
 
     // The experience bar and the gift it leads to, under the menu.
     XPBar::Place(object, {0.0f, -872.0f});
+    CustomiseButton::Create(object, {{300.0f, 110.0f}, {0.0f, -110.0f}, TOP});
     return object;
 }
 

@@ -4,11 +4,14 @@
 #include "core/BaseBehaviour.h"
 #include "core/DorixSaveManager.h"
 #include "core/SaveDataManager.h"
+#include "economy/CustomiseScreen.h"
 #include "economy/InventoryCategory.h"
 #include "economy/InventoryItem.h"
 #include "economy/InventoryItemManager.h"
 #include "economy/InventoryItemThemeManager.h"
 #include "economy/ItemRarity.h"
+#include "economy/QuestElements.h"
+#include "economy/QuestSystem.h"
 #include "economy/ThemeManager.h"
 #include "economy/XPBar.h"
 #include "economy/XPManager.h"
@@ -165,4 +168,25 @@ void XPShots::Register() {
             }
         },
         60);
+    // Three skins and a board owned, the midnight dice and the sunset board in use.
+    RegisterShot(CUSTOMISATION, [] {
+        Core::Utils::SaveDataManager::SetInt(SaveKeys::XP::LEVEL, 5);
+        Core::XP::XPManager::Instance()->Touch();
+        for (const char* item : {"Dice Skin 2 Ocean", "Dice Skin 4 Candy", "inventory_board_sunset"}) {
+            Tarvo::MutationHistoryManager::Instance()->DoInventoryTransaction(item, 1);
+        }
+        InventoryItemThemeManager::Instance()->EquipItem("Dice Skin 1 Midnight", "");
+        InventoryItemThemeManager::Instance()->EquipItem("inventory_board_sunset", "");
+        // A mission part done: five of ten pieces placed.
+        auto quest = std::make_shared<Quests::Quest>("shot_place10", "Place 10 pieces");
+        quest->AddSubquest("s", "")->Add<Quests::ObjectiveTargetValue>("o", "", "dice_placed", ">=", 10,
+                                                                       true);
+        quest->AddReward(50, "coin", "currency");
+        Quests::QuestSystem::Instance().AddQuest(quest);
+        Quests::QuestSystem::Instance().Activate();
+        Quests::QuestSystem::Instance().StartQuest(quest);
+        Quests::QuestSystem::Instance().SendQuestObjectiveEvent("dice_placed", 5);
+        DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
+        UI::ScreenManager::Instance()->PushScreen(CustomiseScreen::TEMPLATE_PATH, false);
+    });
 }
