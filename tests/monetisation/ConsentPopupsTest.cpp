@@ -13,6 +13,7 @@
 #include "monetisation/GDPRManager.h"
 #include "monetisation/GDPRReminderWidget.h"
 #include "monetisation/GDPRToggleBox.h"
+#include "monetisation/Handler.h"
 #include "monetisation/PopUpGDPR.h"
 #include "monetisation/PopUpGDPROneTap.h"
 #include "monetisation/PopUpGDPRPrivacy.h"
@@ -24,6 +25,7 @@
 #include "tests/support/GameHarness.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PointerDriver.h"
+#include "tests/support/RecordingAnalytics.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackConsent.h"
 
@@ -167,7 +169,10 @@ TEST_F(ConsentPopupsTest, AgreeingInTheClassicPopupShowsTheRevokePageAndTracksOn
 TEST_F(ConsentPopupsTest, RefusingInTheOneTapPopupAndTakingItBackInThePrivacySettings) {
     using UI::Popups::PopUpGDPROneTap;
     using UI::Popups::PopUpGDPRPrivacy;
+    TestSupport::RecordingAnalytics analytics;
     BootAndReturn(true);
+    Core::Analytics::Handler::FlushSession();
+    analytics.Clear();
     PopUpGDPROneTap* oneTap = Open<PopUpGDPROneTap>();
     ASSERT_NE(oneTap, nullptr);
     EXPECT_EQ(Open<UI::Popups::PopUpGDPR>(), nullptr);
@@ -191,6 +196,20 @@ TEST_F(ConsentPopupsTest, RefusingInTheOneTapPopupAndTakingItBackInThePrivacySet
     EXPECT_FALSE(Manager()->CanTrack());
     EXPECT_TRUE(GDPRManager::Switches().limitUserTracking);
     EXPECT_FALSE(Platform::AttributionSdk::IsStarted());
+    Core::Analytics::Handler::FlushSession();
+    std::vector<std::string> events;
+    for (const JsonTable& record : analytics.Records()) {
+        const std::string name = record.Get("event_type").AsString();
+        if (name.starts_with("gdpr_")) {
+            const JsonTable* parameters = record.Get("parameters").AsTable();
+            const JsonValue* count = parameters != nullptr ? parameters->Find("count") : nullptr;
+            const JsonValue* location = parameters != nullptr ? parameters->Find("location") : nullptr;
+            events.push_back(name + (count != nullptr ? " " + std::to_string(count->AsInt()) : "") +
+                             (location != nullptr ? " " + location->AsString() : ""));
+        }
+    }
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"gdpr_learn_more", "gdpr_awesome 1", "gdpr_complete no_gdpr"}));
     ASSERT_TRUE(WaitForAnswers(1));
     const std::string policy = DorixBootstrap::Instance()->GetGDPRData()->privacyPolicyVersion;
     ASSERT_TRUE(WaitForAnswers(1, policy));
