@@ -20,6 +20,7 @@
 #include "economy/QuestSystemTarvo.h"
 #include "economy/RewardedVideos.h"
 #include "economy/StartingCoins.h"
+#include "economy/XPGameRewards.h"
 #include "engagement/DorixRateAppManager.h"
 #include "engagement/FacebookAuth.h"
 #include "engagement/MenuObserver.h"
@@ -349,6 +350,7 @@ void DorixBootstrap::OnStarted() {
     // The quests come from the back end's cache; the game's events feed them from now on.
     QuestGameEvents::Install();
     QuestRewards::Install();
+    XPGameRewards::Install();
     if (Tarvo::Server::IsInitialized()) {
         Tarvo::QuestSystemTarvo::Initialize();
     }
