@@ -99,6 +99,9 @@ public:
     AdsProviderBase* GetRewardsAdsProvider() const { return m_rewardAdsProvider; }
     AdsProviderBase* GetPlayableAdsProvider() const { return m_playableAdsProvider; }
     const std::vector<AdsProviderBase*>& GetAllProviders() const { return m_allProviders; }
+    // Adds a provider to the ones that hear pauses and consent, and initialises it, once. The
+    // waterfall's kinds come through here; the caller keeps a provider it made alive.
+    void AddProviderAndInit(AdsProviderBase* provider);
 
     // The wait before the next banner retry (doubles after every wait).
     float BannerReloadTime() const { return m_adReloadTime; }
@@ -122,7 +125,6 @@ private:
     void BannerProviderAvailableCallback(const std::string& name);
     void PlayableProviderAvailableCallback(const std::string& name);
     AdsProviderBase* ClasifyPlacementProvider(const std::string& providerName);
-    void AddProviderAndInit(AdsProviderBase* provider);
     // Calls op on every provider; a provider that throws is logged and the others are still called.
     void ForEachProvider(const char* what, const std::function<void(AdsProviderBase&)>& op);
 

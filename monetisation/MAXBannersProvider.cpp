@@ -10,8 +10,12 @@ using Sdk = Platform::MediationSdk;
 
 MAXBannersProvider::MAXBannersProvider(AdsProviderMAX* owner) : m_adsProvider(owner) {
     Sdk::BannerListener listener;
-    listener.onLoaded = [](const std::string&, const Sdk::AdInfo&) { AdsProviderBase::OnBannerAdLoaded(); };
-    listener.onLoadFailed = [](const std::string&, const Sdk::ErrorInfo& error) {
+    listener.onLoaded = [this](const std::string&, const Sdk::AdInfo&) {
+        m_lastLoadFailed = false;
+        AdsProviderBase::OnBannerAdLoaded();
+    };
+    listener.onLoadFailed = [this](const std::string&, const Sdk::ErrorInfo& error) {
+        m_lastLoadFailed = true;
         AdsProviderBase::OnBannerAdLoadFailed(error.message);
     };
     listener.onClicked = [](const std::string&, const Sdk::AdInfo&) { AdsProviderBase::OnBannerAdClicked(); };
@@ -33,6 +37,11 @@ MAXBannersProvider::~MAXBannersProvider() {
 }
 
 void MAXBannersProvider::Load() {
+    // The stand-in loads a banner again only when it goes from hidden to shown; the manager's retry
+    // after a failed load must reach it.
+    if (m_lastLoadFailed) {
+        Sdk::HideBanner(AdsProviderMAX::BANNER_AD_UNIT_ID);
+    }
     Sdk::ShowBanner(AdsProviderMAX::BANNER_AD_UNIT_ID);
 }
 

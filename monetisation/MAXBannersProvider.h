@@ -21,6 +21,7 @@ public:
 
 private:
     AdsProviderMAX* m_adsProvider;
+    bool m_lastLoadFailed = false;
     Platform::MediationSdk::BannerPosition m_bannerPosition =
         Platform::MediationSdk::BannerPosition::BOTTOM_CENTER;
 };

@@ -1,12 +1,19 @@
 #include "monetisation/AdsManager.h"
+#include "backend/JSON.h"
+#include "core/BucketKeyTable.h"
+#include "core/Date.h"
+#include "core/SaveDataManager.h"
 #include "core/SingletonRegistry.h"
+#include "core/SlowDeviceCheck.h"
 #include "engine/Application.h"
 #include "engine/TestWorld.h"
 #include "engine/Time.h"
+#include "engine/net/HttpClient.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Paths.h"
 #include "monetisation/AdEvents.h"
 #include "monetisation/AdsProviderMAX.h"
+#include "monetisation/GDPREvents.h"
 #include "monetisation/Handler.h"
 #include "monetisation/MAXRewardVideosProvider.h"
 #include "monetisation/Provider.h"
@@ -15,12 +22,17 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -69,6 +81,8 @@ protected:
         Engine::KeyValueStore::OpenCurrent(m_dir.Path());
         Core::Utils::SingletonRegistry::ResetAll();
         Sdk::Reset();
+        // As the boot does.
+        Core::Utils::SlowDeviceCheck::Disable();
         m_analytics = std::make_shared<RecordingAnalytics>();
         Core::Analytics::Handler::RegisterProvider(m_analytics);
     }
@@ -76,6 +90,7 @@ protected:
         Engine::Application::ResetForTests();
         Sdk::Reset();
         Core::Utils::SingletonRegistry::ResetAll();
+        Core::Utils::SlowDeviceCheck::ResetForTests();
         Engine::KeyValueStore::CloseCurrent();
         Engine::Paths::Reset();
     }
@@ -198,6 +213,331 @@ TEST_F(AdsManagerFixture, TheRewardedEndingGivesOneResultForEachWayAVideoEnds) {
     const auto failed = m_analytics->Find("ad_reward_failed");
     ASSERT_TRUE(failed.has_value());
     EXPECT_EQ(failed->parameters.Get("message").AsString(), "7abc");
+}
+
+// Times (manual clock) at which event was raised.
+template <class Event>
+class Stamps {
+public:
+    explicit Stamps(Event& event) : m_event(event) { m_event.Subscribe(Handler()); }
+    ~Stamps() { m_event.Unsubscribe(Handler()); }
+    Stamps(const Stamps&) = delete;
+    Stamps& operator=(const Stamps&) = delete;
+    std::vector<double> Gaps() const {
+        std::vector<double> gaps;
+        for (size_t i = 1; i < times.size(); ++i) {
+            gaps.push_back(times[i] - times[i - 1]);
+        }
+        return gaps;
+    }
+    std::vector<double> times;
+
+private:
+    Core::Events::Delegate<const std::string&> Handler() {
+        return Core::Events::Delegate<const std::string&>::FromFunction(
+            this, [this](const std::string&) { times.push_back(Engine::Time::RealtimeSinceStartup()); });
+    }
+    Event& m_event;
+};
+
+void ExpectGaps(const std::vector<double>& gaps, const std::vector<double>& expected) {
+    ASSERT_GE(gaps.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(gaps[i], expected[i], 0.1) << "gap " << i;
+    }
+}
+
+TEST_F(AdsManagerFixture, InterstitialLoadFailuresWaitLongerEachTimeUpTo64sAndALoadStartsTheCountAgain) {
+    Sdk::SetDefaultLoad(Kind::INTERSTITIAL, Sdk::LoadStep::Fail(Sdk::ERROR_NO_FILL, "no fill", 0.0));
+    Stamps failures(AdsProviderBase::OnInterstitialAdLoadFailedEvent);
+    AdsManager& ads = Start();
+    RunSeconds(2 + 4 + 8 + 16 + 32 + 64 + 64 + 1);
+    ExpectGaps(failures.Gaps(), {2, 4, 8, 16, 32, 64, 64});
+
+    // A fill resets the count: after a shown ad the next failure waits 2 s again.
+    Sdk::SetDefaultLoad(Kind::INTERSTITIAL, Sdk::LoadStep::Fill(0.0));
+    RunSeconds(65);
+    ASSERT_TRUE(ads.IsInterstitialReady());
+    Sdk::SetDefaultLoad(Kind::INTERSTITIAL, Sdk::LoadStep::Fail(Sdk::ERROR_NO_FILL, "no fill", 0.0));
+    ads.SetCanShowIntersitialAtLocationDelegate([](const std::string&) { return true; });
+    Sdk::QueueShow(Kind::INTERSTITIAL, Sdk::ShowStep::CloseAfter(Sdk::INTERSTITIAL_CLOSE_SECONDS));
+    failures.times.clear();
+    ASSERT_TRUE(ads.TryToShowInterstitial("DefaultInterstitial", nullptr));
+    RunSeconds(Sdk::INTERSTITIAL_CLOSE_SECONDS + 1 + 2 + 4 + 0.5);
+    ExpectGaps(failures.Gaps(), {2, 4});
+}
+
+TEST_F(AdsManagerFixture, BannerRetriesWaitFiveTenTwentyFortySecondsAndALoadedBannerGoesBackToFive) {
+    Sdk::SetDefaultLoad(Kind::BANNER, Sdk::LoadStep::Fail(Sdk::ERROR_NO_FILL, "no fill", 0.0));
+    Stamps failures(AdsProviderBase::OnBannerAdLoadFailedEvent);
+    AdsManager& ads = Start();
+    RunSeconds(5 + 10 + 20 + 40 + 1);
+    ExpectGaps(failures.Gaps(), {5, 10, 20, 40});
+    EXPECT_FALSE(Sdk::IsBannerStripVisible());
+
+    Sdk::SetDefaultLoad(Kind::BANNER, Sdk::LoadStep::Fill(0.0));
+    RunSeconds(81);
+    EXPECT_TRUE(ads.IsBannerLoaded());
+    EXPECT_FLOAT_EQ(ads.BannerReloadTime(), AdsManager::AD_RELOAD_WAIT_TIME);
+    EXPECT_TRUE(Sdk::IsBannerStripVisible());
+
+    // The banner's own refresh fails (the ad on show stays): the retry waits 5 s again.
+    Sdk::SetDefaultLoad(Kind::BANNER, Sdk::LoadStep::Fail(Sdk::ERROR_NO_FILL, "no fill", 0.0));
+    failures.times.clear();
+    while (failures.times.empty() && Now() < 400) {
+        m_world.RunFrames(1);
+    }
+    ASSERT_EQ(failures.times.size(), 1u);
+    EXPECT_FALSE(ads.IsBannerLoadingOrShowing());
+    while (!ads.IsBannerLoadingOrShowing() && Now() < 400) {
+        m_world.RunFrames(1);
+    }
+    EXPECT_NEAR(Now() - failures.times.front(), AdsManager::AD_RELOAD_WAIT_TIME, 0.1);
+}
+
+TEST_F(AdsManagerFixture, BannersGoAwayWhileSwitchedOffOrAdFreeAndComeBackAfter) {
+    AdsManager& ads = Start();
+    // The boot's products (from the cache) make the first evaluation.
+    ads.HandleProductsFetched();
+    RunSeconds(AdsManager::AD_RELOAD_WAIT_TIME + 2);
+    ASSERT_TRUE(Sdk::IsBannerStripVisible());
+    ads.EnableBannerAds(false);
+    EXPECT_FALSE(Sdk::IsBannerStripVisible());
+    ads.EnableBannerAds(true);
+    RunSeconds(1);
+    EXPECT_TRUE(Sdk::IsBannerStripVisible());
+    ads.GiveFreeNoAdsTime(10'000);
+    EXPECT_FALSE(Sdk::IsBannerStripVisible());
+    RunSeconds(11);
+    // The first question after the end clears the period and brings the banner back.
+    EXPECT_FALSE(ads.DoesUserHaveFreeAdTime());
+    RunSeconds(1);
+    EXPECT_TRUE(Sdk::IsBannerStripVisible());
+}
+
+TEST_F(AdsManagerFixture, InterstitialRequestsRespectTheGateThePendingAdAndTheNoAdsState) {
+    AdsManager& ads = Start();
+    int finished = 0;
+    const auto count = [&finished] { ++finished; };
+    // No gate yet: nothing shows, the caller goes on, and nothing is reported as not loaded.
+    EXPECT_FALSE(ads.TryToShowInterstitial("DefaultInterstitial", count));
+    EXPECT_EQ(finished, 1);
+    ads.SetCanShowIntersitialAtLocationDelegate(
+        [](const std::string& location) { return location != "closed"; });
+    // Allowed but not loaded yet.
+    EXPECT_FALSE(ads.TryToShowInterstitial("DefaultInterstitial", count));
+    EXPECT_EQ(finished, 2);
+    const auto notLoaded = m_analytics->Find("ad_interstitial_not_loaded");
+    ASSERT_TRUE(notLoaded.has_value());
+    EXPECT_EQ(notLoaded->parameters.Get("location").AsString(), "DefaultInterstitial");
+
+    RunSeconds(2);
+    m_analytics->events.clear();
+    EXPECT_FALSE(ads.TryToShowInterstitial("closed", count));
+    EXPECT_EQ(finished, 3);
+    ads.SetAdsEnabled(false);
+    EXPECT_FALSE(ads.TryToShowInterstitial("DefaultInterstitial", count));
+    EXPECT_EQ(finished, 4);
+    EXPECT_FALSE(m_analytics->Find("ad_interstitial_not_loaded").has_value());
+    ads.SetAdsEnabled(true);
+
+    // Shown: a second request while it is up is refused without its callback.
+    int watchedWhenCalled = -1;
+    size_t eventsWhenCalled = 0;
+    ASSERT_TRUE(ads.TryToShowInterstitial("DefaultInterstitial", [&] {
+        ++finished;
+        watchedWhenCalled =
+            Core::Utils::SaveDataManager::GetInt(SaveKeys::UseStats::INTERSTITIALS_WATCHED, 0);
+        eventsWhenCalled = m_analytics->events.size();
+        EXPECT_FALSE(ads.AdStarted());
+        EXPECT_FALSE(ads.TryToShowInterstitial("DefaultInterstitial", count));
+    }));
+    EXPECT_FALSE(ads.TryToShowInterstitial("DefaultInterstitial", count));
+    EXPECT_EQ(finished, 4);
+    RunSeconds(0.5);
+    EXPECT_TRUE(ads.AdStarted());
+    EXPECT_TRUE(AdsManager::IsAdPlaying());
+    RunSeconds(Sdk::INTERSTITIAL_CLOSE_SECONDS);
+    ASSERT_TRUE(Sdk::PressClose());
+    RunSeconds(0.5);
+    EXPECT_EQ(finished, 5);
+    EXPECT_EQ(watchedWhenCalled, 1);
+    // The callback ran before the close was reported.
+    ASSERT_TRUE(m_analytics->Find("ad_interstitial_closed").has_value());
+    for (size_t i = 0; i < eventsWhenCalled; ++i) {
+        EXPECT_NE(m_analytics->events[i].name, "ad_interstitial_closed");
+    }
+}
+
+TEST_F(AdsManagerFixture, ALateRewardDoesNotFinishTheNextVideo) {
+    using Timing = Sdk::ShowStep::RewardTiming;
+    AdsManager& ads = Start();
+    RunSeconds(2);
+    // The reward comes a second after the close, too late for the provider's half-second wait.
+    Sdk::QueueShow(Kind::REWARDED, Watched(Sdk::REWARDED_COUNTDOWN_SECONDS + 1, Timing::AFTER_CLOSE, 1.0));
+    EXPECT_EQ(ShowVideo(ads).result, Result::Skipped);
+    RunSeconds(2);
+    // The next video, closed early, is a skip and not the late reward's finish.
+    Sdk::QueueShow(Kind::REWARDED, Watched(1.0, Timing::AT_END));
+    const Outcome next = ShowVideo(ads);
+    EXPECT_EQ(next.result, Result::Skipped);
+    EXPECT_EQ(next.results, 1);
+}
+
+TEST_F(AdsManagerFixture, AVideoThatCannotShowTellsTheCallerFailed) {
+    AdsManager& ads = Start();
+    // The SDK has not loaded anything yet.
+    EXPECT_EQ(ShowVideo(ads, 1.0).result, Result::Failed);
+    EXPECT_FALSE(ads.AdStarted());
+    EXPECT_TRUE(m_analytics->Find("ad_reward_failed").has_value());
+}
+
+TEST_F(AdsManagerFixture, WithoutAWaterfallNothingShowsAndEveryCallerStillHearsBack) {
+    AdsManager& ads = Start(false);
+    EXPECT_EQ(ads.GetRewardsAdsProvider(), nullptr);
+    EXPECT_FALSE(ads.CanShowUserRequestedAd("ad_for_coins"));
+    EXPECT_EQ(ShowVideo(ads, 0.1).result, Result::Failed);
+    bool finished = false;
+    // No interstitial provider: refused as the design says, without the callback.
+    EXPECT_FALSE(ads.TryToShowInterstitial("DefaultInterstitial", [&finished] { finished = true; }));
+    EXPECT_FALSE(finished);
+}
+
+// Counts what it hears; throws from every call when told to.
+class CountingProvider : public AdsProviderBase {
+public:
+    explicit CountingProvider(bool throws) : m_throws(throws) {}
+    void OnApplicationPause(bool isPaused) override {
+        pauses.push_back(isPaused);
+        Fail();
+    }
+    void SetConsent(bool consented) override {
+        consents.push_back(consented);
+        Fail();
+    }
+    std::vector<bool> pauses;
+    std::vector<bool> consents;
+
+private:
+    void Fail() const {
+        if (m_throws) {
+            throw std::runtime_error("provider broke");
+        }
+    }
+    bool m_throws;
+};
+
+TEST_F(AdsManagerFixture, EveryProviderHearsPausesAndConsentEvenWhenAnEarlierOneThrows) {
+    AdsManager& ads = Start();
+    CountingProvider broken(true);
+    CountingProvider next(false);
+    ads.AddProviderAndInit(&broken);
+    ads.AddProviderAndInit(&next);
+    ads.AddProviderAndInit(&next);
+    ASSERT_EQ(ads.GetAllProviders().size(), 3u);
+
+    Engine::Application::SetPaused(true);
+    m_world.RunFrames(1);
+    Engine::Application::SetPaused(false);
+    m_world.RunFrames(1);
+    Core::GDPR::GDPREvents::SendGDPRCanTrackEvent(false);
+    ads.SetConsent(true);
+    EXPECT_EQ(broken.pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(next.pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(next.consents, (std::vector<bool>{false, true}));
+    auto* max = static_cast<Core::Ads::AdsProviderMAX*>(ads.GetAllProviders().front());
+    EXPECT_TRUE(max->CanTrack());
+    // The two go before the manager does.
+    Engine::Application::ResetForTests();
+    Core::Utils::SingletonRegistry::ResetAll();
+}
+
+TEST_F(AdsManagerFixture, AnAdFreePeriodRunsFromNowOrExtendsTheRunningOneAndEndsAtOnce) {
+    AdsManager& ads = Start();
+    const std::int64_t now = Core::Utils::Date::GetEpochTimeMills();
+    ads.GiveFreeNoAdsTime(10'000);
+    EXPECT_EQ(ads.GetFreeNoAdsTime(), now + 10'000);
+    ads.GiveFreeNoAdsTime(5'000);
+    EXPECT_EQ(ads.GetFreeNoAdsTime(), now + 15'000);
+    EXPECT_TRUE(ads.DoesUserHaveFreeAdTime());
+    RunSeconds(16);
+    EXPECT_FALSE(ads.DoesUserHaveFreeAdTime());
+    EXPECT_EQ(ads.GetFreeNoAdsTime(), 0);
+    // A rewarded video ignores the period and the no-ads state.
+    RunSeconds(2);
+    ads.GiveFreeNoAdsTime(60'000);
+    ads.SetAdsEnabled(false);
+    EXPECT_TRUE(ads.CanShowUserRequestedAd("ad_for_coins"));
+}
+
+// A collector on 127.0.0.1 that keeps the form bodies it is posted.
+class Collector {
+public:
+    Collector() {
+        m_server.Post(std::string("/") + Core::Ads::AdsProviderMAX::COLLECTOR_PATH,
+                      [this](const httplib::Request& request, httplib::Response& response) {
+                          std::lock_guard lock(m_mutex);
+                          m_bodies.push_back(httplib::detail::decode_url(request.body, true));
+                          response.status = 200;
+                      });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        setenv(Core::Ads::AdsProviderMAX::ENV_COLLECTOR_HOST,
+               ("http://127.0.0.1:" + std::to_string(m_port)).c_str(), 1);
+    }
+    ~Collector() {
+        unsetenv(Core::Ads::AdsProviderMAX::ENV_COLLECTOR_HOST);
+        m_server.stop();
+        m_thread.join();
+    }
+    std::vector<std::string> Bodies() {
+        std::lock_guard lock(m_mutex);
+        return m_bodies;
+    }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<std::string> m_bodies;
+};
+
+TEST_F(AdsManagerFixture, ImpressionsReachTheCollectorOnlyForAPlayerWhoCanBeTracked) {
+    Collector collector;
+    AdsManager& ads = Start();
+    ads.SetCanShowIntersitialAtLocationDelegate([](const std::string&) { return true; });
+    const auto showOne = [&] {
+        RunSeconds(2);
+        Sdk::QueueShow(Kind::INTERSTITIAL, Sdk::ShowStep::CloseAfter(Sdk::INTERSTITIAL_CLOSE_SECONDS));
+        ASSERT_TRUE(ads.TryToShowInterstitial("DefaultInterstitial", nullptr));
+        RunSeconds(Sdk::INTERSTITIAL_CLOSE_SECONDS + 1);
+    };
+    Core::GDPR::GDPREvents::SendGDPRCanTrackEvent(false);
+    showOne();
+    // Nothing was handed to the HTTP client for the impression.
+    EXPECT_EQ(Engine::Net::HttpClient::InFlight(), 0u);
+
+    Core::GDPR::GDPREvents::SendGDPRCanTrackEvent(true);
+    showOne();
+    for (int i = 0; i < 500 && collector.Bodies().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::vector<std::string> bodies = collector.Bodies();
+    ASSERT_EQ(bodies.size(), 1u);
+    bool parsed = false;
+    const JsonValue event = JSON::JsonDecode(bodies.front(), parsed);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(event.Get("app_ad_context").AsString(), "MAX");
+    EXPECT_EQ(event.Get("app_ad_unit_id").AsString(), Core::Ads::AdsProviderMAX::INTERSTITIAL_AD_UNIT_ID);
+    EXPECT_EQ(event.Get("app_ad_unit_format").AsString(), "INTER");
+    EXPECT_EQ(event.Get("app_ad_currency").AsString(), "USD");
+    EXPECT_EQ(event.Get("app_ad_impression_id").AsString().size(), 36u);
+    EXPECT_EQ(event.Get("app_ad_unique_id").AsString(), event.Get("app_ad_impression_id").AsString());
+    Engine::Net::HttpClient::Shutdown();
 }
 
 } // namespace
