@@ -63,18 +63,25 @@ void CrossPromotionManager::HandleCountryCode() {
 }
 
 void CrossPromotionManager::HandleAnswer(const std::shared_ptr<ResponseObjectHandler>& answer) {
+    std::vector<Entry> entries;
+    for (int i = 0; i < answer->GetNumHits(); ++i) {
+        auto ad = answer->GetHitFromIndex<TarvoObjects::CrossPromotionAd>(i);
+        if (ad) {
+            entries.emplace_back(answer->GetHelperObject<TarvoObjects::CrossPromotionLocationInfo>(
+                                     ad->locationId.value_or("")),
+                                 ad);
+        }
+    }
+    ApplyList(entries);
+}
+
+void CrossPromotionManager::ApplyList(const std::vector<Entry>& entries) {
     for (auto& [name, location] : m_locationInfo) {
         location->ClearAds();
     }
     std::vector<std::string> named;
-    for (int i = 0; i < answer->GetNumHits(); ++i) {
-        auto ad = answer->GetHitFromIndex<TarvoObjects::CrossPromotionAd>(i);
-        if (!ad) {
-            continue;
-        }
-        auto info =
-            answer->GetHelperObject<TarvoObjects::CrossPromotionLocationInfo>(ad->locationId.value_or(""));
-        if (!info || !info->name || info->name->empty()) {
+    for (const auto& [info, ad] : entries) {
+        if (!ad || !info || !info->name || info->name->empty()) {
             continue;
         }
         const std::string& name = *info->name;
@@ -84,7 +91,7 @@ void CrossPromotionManager::HandleAnswer(const std::shared_ptr<ResponseObjectHan
             it = m_locationInfo.emplace(name, std::make_unique<CrossPromotionLocation>(info, m_cache.get()))
                      .first;
         }
-        it->second->AddAd(std::move(ad));
+        it->second->AddAd(ad);
         if (std::find(named.begin(), named.end(), name) == named.end()) {
             named.push_back(name);
         }

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace TarvoObjects {
 class Player;
@@ -32,6 +34,12 @@ public:
     static bool HasNetworkConnection();
 
     CrossPromotionCache& Cache() { return *m_cache; }
+
+    // One ad of the list and the record of its placement, in the list's order.
+    using Entry = std::pair<std::shared_ptr<TarvoObjects::CrossPromotionLocationInfo>,
+                            std::shared_ptr<TarvoObjects::CrossPromotionAd>>;
+    // Takes a whole list, as an answer brings it (tools show placements without a back end).
+    void ApplyList(const std::vector<Entry>& entries);
 
 protected:
     void Init() override;

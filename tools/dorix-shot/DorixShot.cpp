@@ -29,6 +29,7 @@
 #include "shell/TextManager.h"
 #include "tools/dorix-shot/BoardShots.h"
 #include "tools/dorix-shot/ConsentShots.h"
+#include "tools/dorix-shot/CrossPromotionShots.h"
 #include "tools/dorix-shot/EconomyShots.h"
 #include "tools/dorix-shot/EngagementShots.h"
 #include "tools/dorix-shot/GameOverShots.h"
@@ -137,6 +138,7 @@ int Shoot(const Options& options) {
     ConsentShots::Register();
     GameOverShots::Register();
     XPShots::Register();
+    CrossPromotionShots::Register();
     Engine::UISystem::SetOffscreenRenderer(&renderer);
 
     bool built = false;
