@@ -18,12 +18,12 @@ CustomiseButton* CustomiseButton::Create(Engine::GameObject* parent, const Place
     Pill pill = PillButton("CustomiseButton", parent, place, QUIET, "Customise.Button", 40);
     auto* button = pill.Object()->AddComponent<CustomiseButton>();
     OnClick(pill.button, button, &CustomiseButton::OnCustomisePressed);
-    // The hint hangs below the button: a bubble and a hand pointing up at it.
-    RectTransform* hint = Rect("Hint", pill.Object(), {{420.0f, 100.0f}, {0.0f, -150.0f}});
-    Paint(hint, GOLD, 50.0f)->SetShadow(SHADOW, {0.0f, -6.0f});
+    // The hint hangs below the button: a bubble whose pointer reaches up to it.
+    RectTransform* hint = Rect("Hint", pill.Object(), {{420.0f, 100.0f}, {0.0f, -160.0f}});
+    Label(Rect("Pointer", hint->GetGameObject(), {{80.0f, 60.0f}, {0.0f, 62.0f}}), Caption::Plain("\u25B2"),
+          {56, GOLD, Engine::FontFace::Bold});
+    Paint(Fill("Bubble", hint->GetGameObject()), GOLD, 50.0f)->SetShadow(SHADOW, {0.0f, -6.0f});
     Label(Fill("Text", hint->GetGameObject(), 10.0f), "Customise.Hint", {36, INK, Engine::FontFace::Bold});
-    RectTransform* hand = Rect("Hand", hint->GetGameObject(), {{44.0f, 60.0f}, {0.0f, 70.0f}});
-    Paint(hand, WHITE, 22.0f)->SetShadow(SHADOW, {0.0f, -4.0f});
     hint->GetGameObject()->SetActive(false);
     button->m_ftue = hint->GetGameObject();
     return button;

@@ -22,9 +22,11 @@
 #include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "platform/DeviceLocation.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
+#include "shell/TextManager.h"
 
 #include <functional>
 #include <memory>
@@ -99,6 +101,7 @@ public:
     std::function<void()> m_stage;
     std::function<void()> m_followUp;
     int m_followUpFrame = 0;
+    std::string m_languageTag = "en-GB";
     Engine::Ref<Engine::Canvas> m_canvas;
 
 protected:
@@ -107,6 +110,8 @@ protected:
         const auto folder = Engine::Paths::TemporaryCachePath() / "dorix-shot-xp";
         Engine::Paths::EnsurePrivateFolder(folder);
         Engine::KeyValueStore::OpenCurrent(folder).DeleteAll();
+        Platform::DeviceLocation::SetLanguageCode(m_languageTag);
+        Core::Localisation::TextManager::Initialize();
         DorixSaveManager::Instance();
         DorixGameSettingsManager::Instance();
         ThemeManager::Instance()->Touch();
@@ -125,14 +130,16 @@ private:
     int m_frames = 0;
 };
 
-void RegisterShot(const char* scene, std::function<void()> stage, std::function<void()> followUp = nullptr,
-                  int followUpFrame = 0) {
-    Engine::SceneManager::RegisterScene(scene, [stage, followUp, followUpFrame] {
+void RegisterShot(const std::string& scene, std::function<void()> stage,
+                  std::function<void()> followUp = nullptr, int followUpFrame = 0,
+                  const char* languageTag = "en-GB") {
+    Engine::SceneManager::RegisterScene(scene, [stage, followUp, followUpFrame, languageTag] {
         Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
         auto* shot = Engine::GameObject::Create("Shot")->AddComponent<XPShot>();
         shot->m_stage = stage;
         shot->m_followUp = followUp;
         shot->m_followUpFrame = followUpFrame;
+        shot->m_languageTag = languageTag;
         shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
     });
 }
@@ -150,24 +157,26 @@ void XPShots::Register() {
             DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
         },
         [] { Core::XP::XPManager::Instance()->GiveXP(40); }, 2);
-    // The gift opened: the sunset board, revealed with its choices.
-    RegisterShot(
-        XP_GIFT_SCREEN,
-        [] {
-            Core::Utils::SaveDataManager::SetInt(SaveKeys::XP::LEVEL, 4);
-            Core::XP::XPManager::Instance()->Touch();
-            DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
-            if (auto* screen = dynamic_cast<XPRewardScreen*>(
-                    UI::ScreenManager::Instance()->PushScreen(XPRewardScreen::TEMPLATE_PATH, false))) {
-                screen->Config([] {}, "inventory_board_sunset", false, true);
-            }
-        },
-        [] {
-            if (auto* screen = Engine::SceneManager::FindFirstActive<XPRewardScreen>()) {
-                screen->OnUnlockItemPressed();
-            }
-        },
-        60);
+    // The gift opened: the sunset board, revealed with its choices, in English and in Arabic.
+    for (const auto& [suffix, language] : {std::pair{"", "en-GB"}, std::pair{".ar", "ar-SA"}}) {
+        RegisterShot(
+            std::string(XP_GIFT_SCREEN) + suffix,
+            [] {
+                Core::Utils::SaveDataManager::SetInt(SaveKeys::XP::LEVEL, 4);
+                Core::XP::XPManager::Instance()->Touch();
+                DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
+                if (auto* screen = dynamic_cast<XPRewardScreen*>(
+                        UI::ScreenManager::Instance()->PushScreen(XPRewardScreen::TEMPLATE_PATH, false))) {
+                    screen->Config([] {}, "inventory_board_sunset", false, true);
+                }
+            },
+            [] {
+                if (auto* screen = Engine::SceneManager::FindFirstActive<XPRewardScreen>()) {
+                    screen->OnUnlockItemPressed();
+                }
+            },
+            60, language);
+    }
     // Three skins and a board owned, the midnight dice and the sunset board in use.
     RegisterShot(CUSTOMISATION, [] {
         Core::Utils::SaveDataManager::SetInt(SaveKeys::XP::LEVEL, 5);

@@ -4,7 +4,7 @@
 // gift opened, and the customisation screen, each with a small catalogue of cosmetic items.
 //
 //   dorix-shot --scene Shots/XPBarGift --frames 40 --out docs/xp-bar-gift.png
-//   dorix-shot --scene Shots/XPGiftScreen --frames 90 --out docs/xp-gift-screen.png
+//   dorix-shot --scene Shots/XPGiftScreen --frames 100 --out docs/xp-gift-screen.png (and .ar)
 //   dorix-shot --scene Shots/Customisation --frames 40 --out docs/customisation.png
 class XPShots {
 public:
