@@ -302,6 +302,7 @@ void MediationOverlay::BuildCard() {
     const bool rewarded = MediationSdk::ShowingKind() == Kind::REWARDED;
     m_cardSerial = MediationSdk::CardSerial();
     m_rewardShown = false;
+    m_shownSeconds = 0;
 
     RectTransform* root = Cover(rewarded ? "RewardedCard" : "InterstitialCard", m_canvas.Get());
     m_card = root->GetGameObject();
@@ -402,11 +403,13 @@ void MediationOverlay::UpdateCard() {
         if (MediationRing* ring = m_ring.Get()) {
             ring->SetFraction(static_cast<float>(1.0 - shown / length));
         }
-        if (Engine::Text* text = m_ringText.Get()) {
+        // The texts change once a second; made only then.
+        if (Engine::Text* text = m_ringText.Get(); text != nullptr && left != m_shownSeconds) {
             text->SetText(std::to_string(left));
         }
     }
     if (!rewarded) {
+        m_shownSeconds = counting ? left : 0;
         return;
     }
     if (Engine::Image* fill = m_progressFill.Get()) {
@@ -417,18 +420,23 @@ void MediationOverlay::UpdateCard() {
     }
     if (Engine::Text* label = m_progressLabel.Get()) {
         if (counting) {
-            label->SetText("Reward in " + std::to_string(left) + " s");
+            if (left != m_shownSeconds) {
+                label->SetText("Reward in " + std::to_string(left) + " s");
+            }
         } else if (!m_rewardShown) {
             label->SetText("\u2713 Reward earned");
             label->SetColor(EARNED);
         }
     }
     m_rewardShown = !counting;
+    m_shownSeconds = counting ? left : 0;
 }
 
 void MediationOverlay::BuildBanner() {
     const MediationSdk::Creative& creative = MediationSdk::GetCreative();
     RectTransform* strip = RectTransform::Create("Banner", m_canvas.Get());
+    // Under any card: the card's veil covers it and takes its taps.
+    strip->GetGameObject()->SetAsFirstSibling();
     m_banner = strip->GetGameObject();
     m_bannerBackground = Paint(strip, MediationSdk::BannerBackgroundColor(), 0.0f, true);
     Pressable(strip->GetGameObject(), [] { MediationSdk::PressAd(); });

@@ -76,6 +76,7 @@ private:
     Engine::Ref<Engine::Image> m_bannerBackground;
     uint64_t m_cardSerial = 0;
     bool m_rewardShown = false;
+    int m_shownSeconds = 0;
     std::string m_picturePath;
     std::shared_ptr<Engine::Sprite> m_picture;
 };

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
 #include "platform/MediationSdk.h"
 #include "tests/support/PointerDriver.h"
 
@@ -71,6 +72,13 @@ protected:
         return found != nullptr ? Engine::RectTransform::Of(found) : nullptr;
     }
 
+    static std::string Label(const char* path) {
+        Engine::RectTransform* rect = Find(path);
+        const Engine::Text* text =
+            rect != nullptr ? rect->GetGameObject()->GetComponent<Engine::Text>() : nullptr;
+        return text != nullptr ? text->GetText() : "(none)";
+    }
+
     Engine::TestWorld m_world;
     int m_gameTaps = 0;
     std::vector<std::string> m_heard;
@@ -108,6 +116,7 @@ TEST_F(MediationOverlayTest, RewardedCountsDownFiveSecondsAndSkipsWhenClosedEarl
     PointerDriver::Tap(Find("Panel/CallToAction"));
     m_world.RunSeconds(2.0);
     EXPECT_EQ(Overlay().GetCountdownText(), "3");
+    EXPECT_EQ(Label("Panel/RewardLabel"), "Reward in 3 s");
     PointerDriver::Tap(Close());
     m_world.RunSeconds(6.0);
     EXPECT_EQ(m_heard, (std::vector<std::string>{"clicked", "hidden"})) << "closed early: no reward";
@@ -121,6 +130,7 @@ TEST_F(MediationOverlayTest, RewardedCountsDownFiveSecondsAndSkipsWhenClosedEarl
     m_world.RunSeconds(0.1);
     EXPECT_EQ(Overlay().GetCountdownText(), "");
     EXPECT_EQ(Overlay().GetCloseButton()->GetName(), "CloseButton");
+    EXPECT_EQ(Label("Panel/RewardLabel"), "\u2713 Reward earned");
     EXPECT_TRUE(Overlay().GetCloseButton()->IsActiveSelf());
     PointerDriver::Tap(Close());
     m_world.RunFrames(1);
@@ -152,6 +162,23 @@ TEST_F(MediationOverlayTest, BannerIsAStripAtTheBottomThatOnlyTakesItsOwnTaps) {
     Sdk::HideBanner(UNIT);
     m_world.RunFrames(1);
     EXPECT_FALSE(Overlay().GetCanvasObject()->IsActiveSelf());
+}
+
+// A banner that comes up while a card shows stays under the card's veil.
+TEST_F(MediationOverlayTest, ABannerLoadedUnderACardIsCoveredByIt) {
+    Show(Sdk::AdKind::INTERSTITIAL);
+    Sdk::CreateBanner(UNIT, Sdk::BannerPosition::BOTTOM_CENTER);
+    Sdk::ShowBanner(UNIT);
+    m_world.RunSeconds(Sdk::LOAD_SECONDS + 0.1);
+    ASSERT_TRUE(Sdk::IsBannerStripVisible());
+    PointerDriver::Tap(Engine::Vector2{300.0f, 60.0f});
+    m_world.RunFrames(1);
+    EXPECT_TRUE(m_heard.empty());
+    m_world.RunSeconds(Sdk::INTERSTITIAL_CLOSE_SECONDS);
+    PointerDriver::Tap(Close());
+    PointerDriver::Tap(Engine::Vector2{300.0f, 60.0f});
+    m_world.RunFrames(1);
+    EXPECT_EQ(m_heard, (std::vector<std::string>{"hidden", "banner clicked"}));
 }
 
 } // namespace
