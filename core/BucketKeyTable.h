@@ -262,6 +262,14 @@ inline constexpr const char* AUDIO = "audio";
 inline constexpr const char* IM_GUI_ON = "IM_GUI_ON";
 // Pieces placed since the last timed ad (the score bar's count; the rotate tutorial reads it).
 inline constexpr const char* TURNS_COMPLETED = "TurnsCompleted";
+// The score bar's per-game counters for the game-over analytics, kept across a restart.
+inline constexpr const char* DORIX_MADE = "dorixMade";
+inline constexpr const char* UNDOS_USED = "undosUsed";
+inline constexpr const char* SHUFFLES_USED = "shufflesUsed";
+inline constexpr const char* BOMB_USED = "bombUsed";
+inline constexpr const char* N_COMBOS = "nCombos";
+inline constexpr const char* N_MULTI_LINES = "nMultiLines";
+inline constexpr const char* N_BOARD_CLEARS = "nBoardClears";
 inline constexpr const char* DEVICE_SPEED_CHECK = "device_speed_check";
 inline constexpr const char* DEVICE_SPEED_FRAMERATE = "device_speed_framerate";
 inline constexpr const char* PREFS_RECORD_ANALYTICS = "prefs_recordAnalytics";

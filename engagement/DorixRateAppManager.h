@@ -10,4 +10,10 @@ public:
 
     // Raises the show event unless the game was reviewed or a popup is open.
     void SendShowRateAppEvent() override;
+
+    // The in-game review of the other phone platform: true when its settings would ask for it now.
+    // Nothing is requested here; the desktop has no native review.
+    static bool TryShowNativeXDicePlaced(int dicePlaced);
+    // Reads the games finished from the gameplay save.
+    static bool TryShowNativeXGames();
 };

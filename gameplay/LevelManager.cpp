@@ -7,6 +7,8 @@
 #include "backend/ServerObjectFactory.h"
 #include "backend/TarvoEvents.h"
 #include "core/SaveDataManager.h"
+#include "economy/LivesManager.h"
+#include "economy/ThemeManager.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "monetisation/Dispatcher.h"
@@ -212,7 +214,7 @@ int LevelManager::GetCurrentUnlockedLevel() {
     return SaveDataManager::GetInt(LEVEL_UNLOCKED_KEY, 0);
 }
 
-void LevelManager::SetCurrentLevelComplete(int stars) {
+void LevelManager::SetCurrentLevelComplete(int stars, int highScore) {
     const int unlocked = GetCurrentUnlockedLevel();
     const int next = std::max(m_levelNumber + 1, unlocked);
     m_justCompletedLevel = m_levelNumber;
@@ -223,11 +225,18 @@ void LevelManager::SetCurrentLevelComplete(int stars) {
     const std::string level = std::to_string(m_levelNumber);
     if (stars >= SaveDataManager::GetInt(MAX_STARS_KEY, level, 0)) {
         SaveDataManager::SetInt(MAX_STARS_KEY, level, stars);
-        // The level's best score lives in the score bar; "high_score" carries the level index,
-        // which nothing reads back.
-        UpdateServerLevelData(m_levelNumber, stars, m_levelNumber);
+        // "high_score" carries the level's best score, which the score bar keeps.
+        UpdateServerLevelData(m_levelNumber, stars, highScore);
     }
     SaveDataManager::SetInt(LEVEL_UNLOCKED_KEY, next);
+    if (ThemeManager::IsInitialized()) {
+        if (ThemeManager* themes = ThemeManager::Instance()) {
+            themes->CheckChallengeReward(m_levelNumber);
+        }
+    }
+    if (LivesManager* lives = LivesManager::Instance()) {
+        lives->IncreaseDifficulty();
+    }
 }
 
 bool LevelManager::GetFTUECompeleted() {

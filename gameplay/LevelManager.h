@@ -58,8 +58,9 @@ public:
 
     static int GetCurrentUnlockedLevel();
     bool GetCurrentLevelComplete() const { return m_levelNumber < GetCurrentUnlockedLevel(); }
-    // The current adventure level was passed with 1 to 3 stars.
-    void SetCurrentLevelComplete(int stars);
+    // The current adventure level was passed with 1 to 3 stars; its best score goes with the
+    // progress upload.
+    void SetCurrentLevelComplete(int stars, int highScore = 0);
 
     static bool GetFTUECompeleted();
     static void SetFTUECompeleted();

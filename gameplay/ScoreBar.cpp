@@ -1,11 +1,14 @@
 #include "gameplay/ScoreBar.h"
 
+#include "engagement/DorixRateAppManager.h"
+#include "engagement/FacebookHelper.h"
 #include "engagement/MenuObserver.h"
 
 #include "backend/MutationHistoryManager.h"
 #include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
-#include "economy/Currencies.h"
+#include "economy/CoinAccount.h"
+#include "economy/LivesManager.h"
 #include "economy/ThemeManager.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -23,6 +26,7 @@
 #include "monetisation/Dispatcher.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
+#include "settings/SettingsHooks.h"
 #include "shell/AudioManager.h"
 #include "shell/DorixBootstrap.h"
 #include "shell/HapticFeedbackManager.h"
@@ -82,6 +86,21 @@ void Play(const Engine::Ref<Engine::Animator>& animator, const std::string& stat
 std::string Level(int levelNumber) {
     return GamePlaySaveManager::SubKey(levelNumber);
 }
+
+ThemeManager* Themes() {
+    return ThemeManager::IsInitialized() ? ThemeManager::Instance() : nullptr;
+}
+
+void SetInteractable(const Engine::Ref<Engine::Button>& button, bool interactable) {
+    if (Engine::Button* target = button.Get()) {
+        target->SetInteractable(interactable);
+    }
+}
+
+constexpr std::array<const char*, 7> COUNTER_KEYS = {
+    SaveKeys::Plain::DORIX_MADE,    SaveKeys::Plain::UNDOS_USED, SaveKeys::Plain::SHUFFLES_USED,
+    SaveKeys::Plain::BOMB_USED,     SaveKeys::Plain::N_COMBOS,   SaveKeys::Plain::N_MULTI_LINES,
+    SaveKeys::Plain::N_BOARD_CLEARS};
 
 } // namespace
 
@@ -172,6 +191,39 @@ void ScoreBar::StoreTurnsCompleted() {
     Engine::KeyValueStore::Current().SetInt(SaveKeys::Plain::TURNS_COMPLETED, m_turnsCompleted);
 }
 
+void ScoreBar::StoreCounters() {
+    const std::array<int, COUNTER_KEYS.size()> counters = {m_dorixMade,        m_undosUsed, m_shufflesUsed,
+                                                           m_bombUsed ? 1 : 0, m_nCombos,   m_nMultiLines,
+                                                           m_nBoardClears};
+    Engine::KeyValueStore& store = Engine::KeyValueStore::Current();
+    // Every write reaches the disk, and most turns change none of these.
+    for (std::size_t i = 0; i < counters.size(); ++i) {
+        if (!m_countersKnown || counters[i] != m_storedCounters[i]) {
+            store.SetInt(COUNTER_KEYS[i], counters[i]);
+        }
+    }
+    m_storedCounters = counters;
+    m_countersKnown = true;
+}
+
+void ScoreBar::RestoreCounters() {
+    Engine::KeyValueStore& store = Engine::KeyValueStore::Current();
+    std::array<int, COUNTER_KEYS.size()> counters{};
+    for (std::size_t i = 0; i < counters.size(); ++i) {
+        counters[i] = store.GetInt(COUNTER_KEYS[i], 0);
+    }
+    m_dorixMade = counters[0];
+    m_undosUsed = counters[1];
+    m_shufflesUsed = counters[2];
+    m_bombUsed = counters[3] == 1;
+    m_nCombos = counters[4];
+    m_nMultiLines = counters[5];
+    m_nBoardClears = counters[6];
+    m_turnsCompleted = store.GetInt(SaveKeys::Plain::TURNS_COMPLETED, 0);
+    m_storedCounters = counters;
+    m_countersKnown = true;
+}
+
 void ScoreBar::StoreGameTime() {
     GamePlaySaveManager::SetString(GamePlaySaveManager::GAME_TIME, Level(m_levelNumber),
                                    std::to_string(GetCumulativeGameLength()));
@@ -252,6 +304,7 @@ void ScoreBar::Reload() {
         m_dorix = GamePlaySaveManager::GetInt(GamePlaySaveManager::TEMP_DORIX, slot, 0);
         m_coinsEarned = GamePlaySaveManager::GetInt(GamePlaySaveManager::COINS_EARNED, slot, 0);
         m_gameOver = false;
+        RestoreCounters();
     } else {
         Restart();
     }
@@ -298,6 +351,7 @@ void ScoreBar::Restart() {
     m_starsEarned = 0;
     m_animsToPlay.clear();
     s_animating = false;
+    StoreCounters();
     ShowScore();
     ResetTimedAd();
     if (L >= 0) {
@@ -327,13 +381,12 @@ void ScoreBar::Undo(int undoLevel) {
     }
     m_coinsEarned = coinsEarned;
     ++m_undosUsed;
+    StoreCounters();
     UpdateTargetBars(m_score - oldScore);
 }
 
 void ScoreBar::RecordCoins(int amount, const char* description) {
-    if (Tarvo::MutationHistoryManager* ledger = Tarvo::MutationHistoryManager::Instance()) {
-        ledger->DoBankTransaction(Tarvo::Market::Currencies::CURRENCY_COINS, amount, description);
-    }
+    CoinAccount::Record(amount, description);
 }
 
 void ScoreBar::AddScore(int points) {
@@ -372,6 +425,10 @@ void ScoreBar::AddScore(int points) {
         Play(m_splatAnimator, ANIM_SCORESPLAT);
     }
     m_newSplat = true;
+
+    if (ThemeManager* themes = Themes()) {
+        themes->CheckPointsReward(m_score);
+    }
 
     const std::vector<int32_t> thresholds = Thresholds();
     if (m_challengeComplete) {
@@ -441,8 +498,10 @@ void ScoreBar::SendGameOverAnalytics(GameoverLocation location) const {
     const int L = m_levelNumber;
     std::string bombMethod;
     if (m_bombUsed) {
-        // Free only when the setting says so and ads are off; the advertising manager decides that.
-        bombMethod = "video";
+        const auto settings = Settings();
+        const bool free =
+            settings && settings->noAdsGivesFreeBomb && !Tarvo::SettingsHooks::Current().AdsEnabled();
+        bombMethod = free ? "free" : "video";
     }
     std::string diceId;
     if (ThemeManager* themes = ThemeManager::IsInitialized() ? ThemeManager::Instance() : nullptr) {
@@ -512,7 +571,8 @@ void ScoreBar::UpdateTargetBars(int delta) {
         if (m_score >= threshold && m_score - delta < threshold) {
             PlaySound(SFX_STARAWARDED1);
             Play(m_challengeStarsAnimator, ANIM_CHALLENGESTAR + std::to_string(i + 1));
-            ++m_starsEarned;
+            // A star reached, undone and reached again is one star.
+            m_starsEarned = std::max(m_starsEarned, static_cast<int>(i) + 1);
         }
         if (m_score - delta >= threshold && m_score < threshold && !lossShown) {
             Play(m_challengeStarsAnimator,
@@ -557,6 +617,8 @@ void ScoreBar::HandleStartProcessCombos() {
         ++m_nBoardClears;
     }
     ++m_turnsCompleted;
+    DorixRateAppManager::TryShowNativeXDicePlaced(m_turnsCompleted);
+    StoreCounters();
     PlayNextAnim();
 }
 
@@ -649,6 +711,7 @@ void ScoreBar::HandleNoMovesLeft() {
 
 void ScoreBar::HandleTrayShuffled(bool coins, int cost, int dice) {
     ++m_shufflesUsed;
+    StoreCounters();
     Core::Analytics::Dispatcher::SendEvent(
         "shuffle_used",
         {{"count", m_shufflesUsed}, {"cost", cost}, {"method", coins ? "coins" : "video"}, {"dice", dice}});
@@ -657,6 +720,7 @@ void ScoreBar::HandleTrayShuffled(bool coins, int cost, int dice) {
 void ScoreBar::HandleActivateBomb() {
     m_gameOver = false;
     m_bombUsed = true;
+    StoreCounters();
 }
 
 void ScoreBar::HandleActivateCentreBomb() {
@@ -711,6 +775,9 @@ void ScoreBar::HandleGameOver(bool triggerUI, GameoverLocation location) {
         }
         const int beaten = GamePlaySaveManager::GetInt(GamePlaySaveManager::TIMES_BEATEN_HIGHSCORE, 0) + 1;
         GamePlaySaveManager::SetInt(GamePlaySaveManager::TIMES_BEATEN_HIGHSCORE, beaten);
+        if (L == LevelManager::ENDLESS_MODE_LEVEL_NUMBER && Core::Facebook::FacebookHelper::IsLoggedIn()) {
+            Core::Facebook::FacebookHelper::PostLeaderboardScore(m_score);
+        }
         if (MenuObserver* observer = MenuObserver::IfExists()) {
             observer->FireTrigger(MenuObserver::Triggers::TIMES_HIGHSCORE_BEATEN, static_cast<float>(beaten));
         }
@@ -738,7 +805,7 @@ void ScoreBar::HandleGameOver(bool triggerUI, GameoverLocation location) {
             SetActive(m_restart, !allStars);
             SetActive(m_nextLevel, allStars && !homeOnly);
             if (LevelManager* levels = LevelManager::Instance()) {
-                levels->SetCurrentLevelComplete(stars);
+                levels->SetCurrentLevelComplete(stars, m_bestScore);
             }
             if (triggerUI) {
                 PlaySound(SFX_YOUWIN);
@@ -760,10 +827,7 @@ void ScoreBar::HandleGameOver(bool triggerUI, GameoverLocation location) {
                 levels->ResetJustCompleted();
             }
             PlaySound(SFX_GAMEOVER);
-            // The life lost on a failed level joins with the lives manager.
-            if (triggerUI) {
-                Play(m_gameOverAnimator, ANIM_CHALLENGEFAILED);
-            }
+            LoseLife(triggerUI);
         }
     }
 
@@ -779,7 +843,72 @@ void ScoreBar::HandleGameOver(bool triggerUI, GameoverLocation location) {
     m_nMultiLines = 0;
     m_nCombos = 0;
     Save(0);
+    StoreCounters();
+    StoreTurnsCompleted();
+
+    if (ThemeManager* themes = Themes()) {
+        themes->CheckStarReward(StarsCount());
+    }
     if (SaveDataManager* saves = SaveDataManager::Instance()) {
         saves->Save(true);
+    }
+    DorixRateAppManager::TryShowNativeXGames();
+}
+
+void ScoreBar::LoseLife(bool triggerUI) {
+    const auto lives = LivesManager::GetLivesSettings();
+    LivesManager* manager = lives && lives->enabled ? LivesManager::Instance() : nullptr;
+    if (manager == nullptr) {
+        if (triggerUI) {
+            Play(m_gameOverAnimator, ANIM_CHALLENGEFAILED);
+        }
+        return;
+    }
+    SetText(m_livesBeforeText, std::to_string(manager->GetNumLives()));
+    // The count has no floor of its own: a player with no life left has none to lose.
+    if (manager->GetNumLives() > 0) {
+        manager->DeductLife();
+    }
+    SetText(m_livesAfterText, std::to_string(manager->GetNumLives()));
+    if (!triggerUI) {
+        return;
+    }
+    SetInteractable(m_homeButton, false);
+    SetInteractable(m_restartButton, false);
+    Play(m_gameOverAnimator, ANIM_CHALLENGEFAILED);
+    if (IsActiveAndEnabled()) {
+        StartRoutine(ShowLifeLost());
+    } else {
+        SetActive(m_lifeLostUI, true);
+        SetInteractable(m_homeButton, true);
+        SetInteractable(m_restartButton, true);
+    }
+}
+
+Engine::Routine ScoreBar::ShowLifeLost() {
+    SetActive(m_lifeLostUI, true);
+    PlaySound(SFX_LIFELOST);
+    Engine::Animator* animator = m_gameOverAnimator.Get();
+    if (animator != nullptr && animator->HasState(ANIM_CHALLENGELIFELOST) && animator->IsActiveAndEnabled()) {
+        animator->Play(ANIM_CHALLENGELIFELOST);
+        co_await Engine::NextFrame{};
+        while (m_gameOverAnimator && m_gameOverAnimator->IsActiveAndEnabled() &&
+               m_gameOverAnimator->IsInState(ANIM_CHALLENGELIFELOST) &&
+               !m_gameOverAnimator->IsCurrentStateComplete()) {
+            co_await Engine::NextFrame{};
+        }
+    } else {
+        co_await Engine::WaitSeconds{LIFE_LOST_SHOW_SECONDS};
+    }
+    SetInteractable(m_homeButton, true);
+    SetInteractable(m_restartButton, true);
+}
+
+void ScoreBar::OnAppQuit() {
+    BaseBehaviour::OnAppQuit();
+    // A game left unfinished owes a life at the next start; one already over has paid for itself.
+    if (m_levelNumber >= 0 && !m_gameOver) {
+        SaveDataManager::SetInt(SaveKeys::Start::DEDUCT_LIFE_ON_BOOT, 1);
+        SaveDataManager::SaveBucketData();
     }
 }

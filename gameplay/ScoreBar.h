@@ -50,6 +50,7 @@ public:
     static constexpr const char* ANIM_GAMEOVER2 = "GameOver2";
     static constexpr const char* ANIM_CHALLENGEFAILED = "ChallengeFailed";
     static constexpr const char* ANIM_CHALLENGECOMPLETE = "ChallengeComplete";
+    static constexpr const char* ANIM_CHALLENGELIFELOST = "ChallengeLifeLost";
     static constexpr const char* ANIM_SCORESPLAT = "ScoreSplat";
     static constexpr const char* ANIM_SCORESCALE = "ScoreScale";
     static constexpr const char* ANIM_SCORESPLATFADE = "ScoreSplatFade";
@@ -60,6 +61,9 @@ public:
     static constexpr const char* SFX_NEWHIGHSCORE = "NewHighScore";
     static constexpr const char* SFX_YOUWIN = "YouWin";
     static constexpr const char* SFX_STARAWARDED1 = "StarAwarded1";
+    static constexpr const char* SFX_LIFELOST = "LifeLost";
+    // Without an animator state to wait for, the life-lost view holds the panel's buttons this long.
+    static constexpr float LIFE_LOST_SHOW_SECONDS = 1.0f;
     static constexpr const char* COMBO_MULTIPLIER_KEY = "GameplayScreen.ComboMultiplier";
     static constexpr const char* MULTI_LINE_KEY = "GameplayScreen.MultiLine";
     static constexpr const char* COMBO_KEY = "GameplayScreen.Combo";
@@ -126,6 +130,8 @@ public:
     Engine::Ref<Engine::GameObject> m_bestScoreUI;
     Engine::Ref<Engine::GameObject> m_collectionButton;
     Engine::Ref<Engine::GameObject> m_lifeLostUI;
+    Engine::Ref<Engine::Text> m_livesBeforeText;
+    Engine::Ref<Engine::Text> m_livesAfterText;
     Engine::Ref<Engine::GameObject> m_restart;
     Engine::Ref<Engine::GameObject> m_nextLevel;
     Engine::Ref<Engine::GameObject> m_homeLifeMarker;
@@ -142,6 +148,7 @@ protected:
     void OnStarted() override;
     void OnDestroyed() override;
     void OnAppPause(bool paused) override;
+    void OnAppQuit() override;
 
 private:
     enum class Bonus { MULTI_LINE, COMBO, EMPTY_BOARD };
@@ -166,6 +173,11 @@ private:
     void ShowScore();
     void StoreGameTime();
     void StoreTurnsCompleted();
+    // The per-game counters that changed since they were last stored.
+    void StoreCounters();
+    void RestoreCounters();
+    void LoseLife(bool triggerUI);
+    Engine::Routine ShowLifeLost();
     // The current level's star thresholds; empty when it has none.
     std::vector<int32_t> Thresholds() const;
     bool HasTargets() const;
@@ -204,4 +216,7 @@ private:
     int m_nBoardClears = 0;
     int m_turnsCompleted = 0;
     int m_levelNumber = -1;
+    // The counters as the key-value store holds them, so a turn writes only what changed.
+    std::array<int, 7> m_storedCounters{};
+    bool m_countersKnown = false;
 };
