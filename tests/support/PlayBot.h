@@ -215,7 +215,7 @@ public:
         case Phase::LIFT:
             Engine::Pointer::InjectMove(m_start + Engine::Vector2{0.0f, 40.0f});
             // Held a moment, so that a piece that grows when lifted is at full size.
-            m_wait = 11;
+            m_wait = m_liftFrames;
             m_phase = Phase::CARRY;
             return false;
         case Phase::CARRY:
@@ -258,6 +258,8 @@ public:
     }
 
     bool Stuck() const { return m_stuck; }
+    // Frames a lifted piece is held before it is carried; fewer do when the clock runs faster.
+    void SetLiftFrames(int frames) { m_liftFrames = frames; }
     // Forgets a drop whose turn will not end (the game ended during it).
     void Reset() { m_phase = Phase::CHOOSE; }
 
@@ -283,6 +285,7 @@ private:
     Engine::Vector2 m_start;
     Engine::Vector2 m_target;
     int m_wait = 0;
+    int m_liftFrames = 11;
     int m_turnBase = 0;
     int m_turnFrames = 0;
     bool m_stuck = false;
