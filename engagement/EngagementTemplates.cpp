@@ -9,6 +9,7 @@
 #include "engagement/PopupWhatsNewShuffle.h"
 #include "engagement/PopupWhatsNewValentine.h"
 #include "engagement/RatingWidget.h"
+#include "engagement/SeasonTemplates.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Button.h"
@@ -254,6 +255,7 @@ void EngagementTemplates::Register() {
                                                      "WhatsNew.ValentineBody", 5, 5);
     });
     Engine::Resources::RegisterTemplate(PopupStatsSeasonCompetition::TEMPLATE_PATH, BuildSeasonStats);
+    SeasonTemplates::Register();
     Engine::Resources::RegisterTemplate(PopupWhatsNewShuffle::TEMPLATE_PATH, [] {
         return BuildWhatsNew<PopupWhatsNewShuffle>("PopupWhatsNewShuffle", "WhatsNew.ShuffleTitle",
                                                    "WhatsNew.ShuffleBody", 3, 6);

@@ -35,6 +35,7 @@
 #include "tools/dorix-shot/GameOverShots.h"
 #include "tools/dorix-shot/GameplayShots.h"
 #include "tools/dorix-shot/MediationShots.h"
+#include "tools/dorix-shot/SeasonShots.h"
 #include "tools/dorix-shot/ShellShots.h"
 #include "tools/dorix-shot/ShopShots.h"
 #include "tools/dorix-shot/XPShots.h"
@@ -131,6 +132,7 @@ int Shoot(const Options& options) {
     ShellShots::Register();
     MediationShots::Register();
     EngagementShots::Register();
+    SeasonShots::Register();
     GameplayShots::Register();
     BoardShots::Register();
     EconomyShots::Register();

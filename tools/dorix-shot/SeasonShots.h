@@ -1,0 +1,12 @@
+#pragma once
+
+// The seasonal competition's popups over the start screen, with a competition made on the spot.
+//
+//   dorix-shot --scene Shots/SeasonJoin --frames 40 --out docs/season-join-popup.png
+//   dorix-shot --scene Shots/SeasonResults --frames 40 --out docs/season-results.png
+class SeasonShots {
+public:
+    static void Register();
+
+    SeasonShots() = delete;
+};
