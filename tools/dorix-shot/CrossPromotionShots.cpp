@@ -18,14 +18,17 @@
 #include "monetisation/CrossPromotionLocations.h"
 #include "monetisation/CrossPromotionManager.h"
 #include "monetisation/CrossPromotionTemplates.h"
+#include "platform/DeviceLocation.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
+#include "shell/TextManager.h"
 #include "shell/WidgetKit.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -58,10 +61,13 @@ Engine::GameObject* BuildArtwork(Engine::GameObject* parent) {
 class CrossPromotionShot final : public Core::Utils::BaseBehaviour {
 public:
     Engine::Ref<Engine::Canvas> m_canvas;
+    std::string m_languageTag;
 
 protected:
     void OnStarted() override {
         BaseBehaviour::OnStarted();
+        Platform::DeviceLocation::SetLanguageCode(m_languageTag);
+        Core::Localisation::TextManager::Initialize();
         // The tool's own folders: nothing of a player's data is read or written.
         const auto folder = Engine::Paths::TemporaryCachePath() / "dorix-shot-promo";
         Engine::Paths::EnsurePrivateFolder(folder);
@@ -110,9 +116,13 @@ private:
 } // namespace
 
 void CrossPromotionShots::Register() {
-    Engine::SceneManager::RegisterScene(CrossPromotionShots::INTERSTITIAL, [] {
-        Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
-        auto* shot = Engine::GameObject::Create("Shot")->AddComponent<CrossPromotionShot>();
-        shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
-    });
+    for (const auto& [scene, language] :
+         {std::pair{INTERSTITIAL, "en-GB"}, std::pair{INTERSTITIAL_AR, "ar-EG"}}) {
+        Engine::SceneManager::RegisterScene(scene, [language = std::string(language)] {
+            Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
+            auto* shot = Engine::GameObject::Create("Shot")->AddComponent<CrossPromotionShot>();
+            shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
+            shot->m_languageTag = language;
+        });
+    }
 }

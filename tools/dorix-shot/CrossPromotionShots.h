@@ -7,6 +7,7 @@
 class CrossPromotionShots {
 public:
     static constexpr const char* INTERSTITIAL = "Shots/CrossPromoInterstitial";
+    static constexpr const char* INTERSTITIAL_AR = "Shots/CrossPromoInterstitial.ar";
 
     static void Register();
 
