@@ -1,3 +1,4 @@
+#include "backend/TarvoEvents.h"
 #include "core/BucketKeyTable.h"
 #include "core/Date.h"
 #include "core/SaveDataManager.h"
@@ -192,6 +193,45 @@ TEST_F(CrossPromotionPlayerTest, AContinuousSlotLoopsItsAdPausesOnAnEmptySlotAnd
     next();
     next();
     EXPECT_EQ(seen, (std::vector<std::string>{"twice/1", "twice/1", "once/2", "twice/3"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CrossPromotionPlayerTest, WithoutTheNetworkNothingIsOfferedAndThePlacementsStayAsTheyWere) {
+    BootWith({{CrossPromotionLocations::INTERSTITIAL, true, {}},
+              {CrossPromotionLocations::BOOT_INTERS, true, {}},
+              {CrossPromotionLocations::AMBIENT, true, {}}},
+             {MakeAd("inter", CrossPromotionLocations::INTERSTITIAL, "promo/a.png"),
+              MakeAd("boot", CrossPromotionLocations::BOOT_INTERS, "promo/a.png"),
+              MakeAd("ambient", CrossPromotionLocations::AMBIENT, "promo/a.png")});
+    // Every request now ends without an answer; asking the list again shows the loss.
+    m_backend.SetScript([](const TestSupport::LoopbackBackend::Received&) {
+        TestSupport::LoopbackBackend::Reply reply;
+        reply.closeWithoutAnswer = true;
+        return std::optional<TestSupport::LoopbackBackend::Reply>(reply);
+    });
+    Tarvo::Utils::TarvoEvents::SendServerRecievedCountryCodeEvent();
+    ASSERT_TRUE(Pump([] { return !CrossPromotionManager::HasNetworkConnection(); }));
+
+    EXPECT_FALSE(Popup::CanShowCrossPromotionInterstitial());
+    EXPECT_FALSE(Popup::TryShowBootPromotionInterstitial(nullptr));
+    Engine::GameObject* object =
+        Engine::Resources::Instantiate(CrossPromotionAmbient::TEMPLATE_PATH, nullptr);
+    auto* slot = object->GetComponent<CrossPromotionAmbient>();
+    slot->Init(CrossPromotionLocations::AMBIENT, "start_screen", {});
+    m_game.RunSeconds(1);
+    EXPECT_FALSE(Visible(slot->Player()));
+    EXPECT_EQ(
+        CrossPromotionManager::Instance()->GetLocationSettings(CrossPromotionLocations::AMBIENT)->AdsCount(),
+        1)
+        << "a failed list leaves the placements as they were";
+
+    // Back on line, the interstitial is offered again.
+    m_backend.SetScript(nullptr);
+    ASSERT_TRUE(Pump([] { return CrossPromotionManager::HasNetworkConnection(); }));
+    EXPECT_TRUE(Popup::CanShowCrossPromotionInterstitial());
 }
 
 } // namespace
