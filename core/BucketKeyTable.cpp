@@ -143,8 +143,9 @@ constexpr const char* START_KEYS[] = {SaveKeys::Start::DEDUCT_LIFE_ON_BOOT,
 constexpr const char* STATS_KEYS[] = {SaveKeys::Stats::SESSIONS_PLAYED,
                                       SaveKeys::Stats::SESSIONS_PLAYED_THIS_VERSION};
 constexpr const char* THEME_KEYS[] = {SaveKeys::Theme::SELECTED_SKIN_ID, SaveKeys::Theme::SELECTED_SKIN,
-                                      SaveKeys::Theme::UNLOCKED_SKIN, SaveKeys::Theme::SELECTED_THEME};
-constexpr const char* THEME_STEMS[] = {SaveKeys::Theme::UNLOCKED_SKIN};
+                                      SaveKeys::Theme::UNLOCKED_SKIN, SaveKeys::Theme::SELECTED_THEME,
+                                      SaveKeys::Theme::SKIN_VIDEOS_WATCHED};
+constexpr const char* THEME_STEMS[] = {SaveKeys::Theme::UNLOCKED_SKIN, SaveKeys::Theme::SKIN_VIDEOS_WATCHED};
 constexpr const char* SUBSCRIPTIONS_KEYS[] = {SaveKeys::Subscriptions::SHOWN_ON_BOOT,
                                               SaveKeys::Subscriptions::TIMES_SHOWN_AUTO,
                                               SaveKeys::Subscriptions::FULL_SCREEN_X_BOOTS_MET};

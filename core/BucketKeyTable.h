@@ -202,6 +202,8 @@ inline constexpr const char* SELECTED_SKIN_ID = "selected_skin_id";
 inline constexpr const char* SELECTED_SKIN = "selected_skin";
 inline constexpr const char* UNLOCKED_SKIN = "unlocked_skin";
 inline constexpr const char* SELECTED_THEME = "selected_theme";
+// The finished videos towards a skin that takes several; sub-key the skin's title id.
+inline constexpr const char* SKIN_VIDEOS_WATCHED = "skin_videos_watched";
 } // namespace Theme
 namespace Subscriptions {
 inline constexpr const char* SHOWN_ON_BOOT = "shown_on_boot";

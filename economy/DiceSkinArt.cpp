@@ -98,8 +98,8 @@ DiceSkinArt::Parts BuildBody(Engine::GameObject* visual, float size, const ShopD
     if (skin.gloss) {
         // Over the upper part of the face, fading the colour below towards white.
         const float side = size - 2 * inset;
-        RectTransform* light = Rect("Gloss", visual, {{side * 0.78f, side * 0.34f}, {0.0f, side * 0.27f}});
-        Paint(light, WHITE.WithAlpha(0.22f), std::min(radius, side * 0.17f));
+        RectTransform* light = Rect("Gloss", visual, {{side * 0.8f, side * 0.28f}, {0.0f, side * 0.3f}});
+        Paint(light, WHITE.WithAlpha(0.16f), std::min(radius, side * 0.14f));
     }
     parts.faces.assign(7, nullptr);
     return parts;

@@ -9,6 +9,7 @@
 #include "economy/PopupNoLives.h"
 #include "economy/PopupSpendCoins.h"
 #include "economy/PopupSubscriptionFullScreen.h"
+#include "economy/ShopScreenTemplate.h"
 #include "economy/SubscriptionManager.h"
 #include "economy/XPBar.h"
 #include "economy/XPRewardScreen.h"
@@ -156,6 +157,7 @@ void EconomyTemplates::Register() {
     XPBar::RegisterTemplate();
     XPRewardScreen::RegisterTemplate();
     CustomiseScreen::RegisterTemplates();
+    ShopScreenTemplate::Register();
     Engine::Resources::RegisterTemplate(PopupNoLives::TEMPLATE_PATH, BuildPopupNoLives);
     Engine::Resources::RegisterTemplate(CoinWidget::TEMPLATE_PATH, BuildCoinWidget);
     Engine::Resources::RegisterTemplate(PopupCoinShop::TEMPLATE_PATH, BuildPopupCoinShop);

@@ -8,7 +8,10 @@
 #include "economy/InventoryItem.h"
 #include "economy/InventoryItemManager.h"
 #include "economy/InventoryItemThemeManager.h"
+#include "economy/PopupDiceUnlockWidget.h"
 #include "economy/ProductManager.h"
+#include "economy/XPManager.h"
+#include "economy/XPSystemEvents.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/storage/KeyValueStore.h"
@@ -152,6 +155,12 @@ void ThemeManager::Init() {
         m_skinDict.emplace(skin->name, skin);
     }
     ConvertLegacySkinIndex();
+    Core::Events::XPSystemEvents::LevelUp.Subscribe<&ThemeManager::CheckXPLevelReward>(this);
+}
+
+void ThemeManager::OnDestroyed() {
+    Core::Events::XPSystemEvents::LevelUp.Unsubscribe<&ThemeManager::CheckXPLevelReward>(this);
+    SingletonBehaviour::OnDestroyed();
 }
 
 void ThemeManager::LoadSkins() {
@@ -387,6 +396,16 @@ void ThemeManager::CheckChallengeReward(int levelNumber) {
     CheckReward(Reward::CHALLENGES, levelNumber);
 }
 
+void ThemeManager::CheckXPLevelReward() {
+    if (Core::XP::XPManager* xp = Core::XP::XPManager::Instance()) {
+        CheckReward(Reward::XP_LEVEL, xp->GetLevel());
+    }
+}
+
+void ThemeManager::PlayUnlockedNewDiceForRecentlyUnlocked() {
+    PopupDiceUnlockWidget::ShowFor(GetRecentlyUnlocked());
+}
+
 void ThemeManager::CheckReward(Reward kind, int value) {
     Tarvo::Market::InventoryItemManager* inventory = Inventory();
     if (inventory == nullptr) {
@@ -401,9 +420,10 @@ void ThemeManager::CheckReward(Reward kind, int value) {
             continue;
         }
         const TarvoObjects::Product::ExtraData& extra = *product->extraData;
-        const int threshold = kind == Reward::POINTS  ? extra.costPointCount
-                              : kind == Reward::STARS ? extra.costStarCount
-                                                      : extra.costChallengeCount;
+        const int threshold = kind == Reward::POINTS       ? extra.costPointCount
+                              : kind == Reward::STARS      ? extra.costStarCount
+                              : kind == Reward::CHALLENGES ? extra.costChallengeCount
+                                                           : extra.levelUnlockRequirement;
         if (threshold > 0 && value >= threshold && !inventory->HasPurchasedProduct(product.get())) {
             inventory->PurchaseInventoryItemsFromProduct(*product);
             UnlockSkin(skin);

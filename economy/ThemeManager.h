@@ -65,6 +65,11 @@ public:
     void CheckPointsReward(int points);
     void CheckStarReward(int stars);
     void CheckChallengeReward(int levelNumber);
+    // The same rule for the products whose "levelUnlockRequirement" the player's experience level
+    // reaches (the collection checks it as it opens, the level-up as it happens).
+    void CheckXPLevelReward();
+    // Opens the unlock popup with the queue, which is emptied; nothing opens when nothing is queued.
+    void PlayUnlockedNewDiceForRecentlyUnlocked();
     // Skins an old save unlocked by a flag of its own become the player's products, once each.
     void ConvertBucketDiceToMarketDice();
 
@@ -81,12 +86,13 @@ public:
 
 protected:
     void Init() override;
+    void OnDestroyed() override;
 
 private:
     void LoadSkins();
     void LoadThemes();
     void ConvertLegacySkinIndex();
-    enum class Reward { POINTS, STARS, CHALLENGES };
+    enum class Reward { POINTS, STARS, CHALLENGES, XP_LEVEL };
     void CheckReward(Reward kind, int value);
 
     std::vector<std::shared_ptr<ShopDiceSkin>> m_shopDiceSkins;

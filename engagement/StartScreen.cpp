@@ -92,6 +92,11 @@ void StartScreen::OnEnabled() {
     if (Core::GDPR::GDPRManager::IsInitialized()) {
         Core::GDPR::GDPRManager::Instance()->OfferReminder();
     }
+    // Skins unlocked since the last visit (rewards, gifts), once nothing else is showing.
+    if (ThemeManager* themes = ThemeManager::Instance();
+        themes && !Core::Utils::PopupBase::IsTherePopupActive()) {
+        themes->PlayUnlockedNewDiceForRecentlyUnlocked();
+    }
     Core::Events::GeneralEvents::SystemBackPressed.Subscribe<&StartScreen::OnSystemBackButtonPressed>(this);
     if (s_expertMode) {
         s_expertMode = false;
@@ -226,6 +231,16 @@ void StartScreen::OnAdventurePressed() {
     if (DorixScreenManager::ReplaceScreen(DorixScreenManager::CHALLENGER_SCREEN) == nullptr) {
         m_buttonPressed = false;
     }
+}
+
+void StartScreen::OnShop() {
+    if (m_buttonPressed) {
+        return;
+    }
+    PlayAudioClip("ButtonPositive");
+    m_buttonPressed = true;
+    DorixScreenManager::PushScreen(DorixScreenManager::SHOP_SCREEN, true);
+    Core::Analytics::Dispatcher::SendEvent("shop_pressed");
 }
 
 void StartScreen::OnSettingsPressed() {

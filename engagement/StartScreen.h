@@ -50,6 +50,7 @@ public:
     void OnExpertModePressed();
     void OnNormalModePressed();
     void OnSettingsPressed();
+    void OnShop();
     void OnRateUsPressed();
     void OnQuitPressed();
     void OnSystemBackButtonPressed();

@@ -29,6 +29,9 @@ Engine::GameObject* BuildStartScreen() {
     Pill settings = PillButton("SettingsButton", object, {{250.0f, 110.0f}, {-165.0f, -110.0f}, TOP_RIGHT},
                                QUIET, "StartScreen.Settings", 40);
     OnClick(settings.button, screen, &StartScreen::OnSettingsPressed);
+    Pill shop = PillButton("ShopButton", object, {{300.0f, 110.0f}, {0.0f, -110.0f}, TOP}, QUIET,
+                           "ShopScreen.Title", 40);
+    OnClick(shop.button, screen, &StartScreen::OnShop);
 
     DieFace("Die5", object, {{230.0f, 230.0f}, {-290.0f, 600.0f}}, 5, DIE_FACE, INK);
     DieFace("Die6", object, {{280.0f, 280.0f}, {0.0f, 650.0f}}, 6, ACTION, WHITE);

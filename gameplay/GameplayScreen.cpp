@@ -3,6 +3,7 @@
 #include "backend/Server.h"
 #include "core/SaveDataManager.h"
 #include "economy/RewardedVideos.h"
+#include "economy/ShopScreen.h"
 #include "engagement/SeasonCompetition.h"
 #include "engine/GameObject.h"
 #include "engine/WaitSeconds.h"
@@ -305,6 +306,18 @@ Engine::Routine GameplayScreen::WaitForState(Engine::Ref<Engine::Animator> anima
     }
     if (then) {
         then();
+    }
+}
+
+void GameplayScreen::OnCollectionScreenPressed() {
+    if (IsBombBusy()) {
+        return;
+    }
+    PlaySound(SFX_BUTTON_POSITIVE);
+    if (auto* shop = dynamic_cast<ShopScreen*>(
+            DorixScreenManager::ReplaceScreen(DorixScreenManager::SHOP_SCREEN, false))) {
+        shop->SetReplaceOnBackClicked();
+        s_navigatedToCollectionScreen = true;
     }
 }
 

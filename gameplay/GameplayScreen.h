@@ -80,6 +80,8 @@ public:
 
     // Bound to the template's buttons.
     void OnPausedPressed();
+    // Leaves for the dice-skin collection, which comes back to this game.
+    void OnCollectionScreenPressed();
     void OnResumePressed();
     void ShowHelp();
     void ToggleSFX(bool isOn);

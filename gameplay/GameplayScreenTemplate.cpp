@@ -253,6 +253,12 @@ GameObject* BuildGameplayScreen() {
     if (grid != nullptr) {
         grid->SetButtons(pause.button, nullptr, nullptr);
     }
+    Pill collection =
+        PillButton("CollectionButton", object, {{130.0f, 130.0f}, {-110.0f, -120.0f}, {1.0f, 1.0f}}, QUIET,
+                   Caption::Plain(""));
+    DieFace("Die", collection.Object(), {{72.0f, 72.0f}}, 5, ACTION, WHITE);
+    OnClick(collection.button, screen, &GameplayScreen::OnCollectionScreenPressed);
+    screen->m_collectionButton = collection.Object();
 
     RectTransform* outOfMoves = Rect("OutOfMoves", object, {{760.0f, 180.0f}, {-50.0f, 160.0f}});
     Surface(outOfMoves, INK, 90.0f)->SetShadow(SHADOW, {0.0f, -14.0f});

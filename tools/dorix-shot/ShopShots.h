@@ -10,6 +10,8 @@ class ShopShots {
 public:
     static constexpr const char* BOARD_THEME_SUNSET = "Shots/BoardTheme.Sunset";
     static constexpr const char* BOARD_THEME_CANDY = "Shots/BoardTheme.Candy";
+    static constexpr const char* SHOP_COLLECTION = "Shots/ShopCollection";
+    static constexpr const char* POPUP_DICE_UNLOCK = "Shots/PopupDiceUnlock";
 
     static void Register();
 
