@@ -29,9 +29,6 @@ Engine::GameObject* BuildStartScreen() {
     Pill settings = PillButton("SettingsButton", object, {{250.0f, 110.0f}, {-165.0f, -110.0f}, TOP_RIGHT},
                                QUIET, "StartScreen.Settings", 40);
     OnClick(settings.button, screen, &StartScreen::OnSettingsPressed);
-    Pill shop = PillButton("ShopButton", object, {{300.0f, 110.0f}, {0.0f, -110.0f}, TOP}, QUIET,
-                           "ShopScreen.Title", 40);
-    OnClick(shop.button, screen, &StartScreen::OnShop);
 
     DieFace("Die5", object, {{230.0f, 230.0f}, {-290.0f, 600.0f}}, 5, DIE_FACE, INK);
     DieFace("Die6", object, {{280.0f, 280.0f}, {0.0f, 650.0f}}, 6, ACTION, WHITE);
@@ -66,8 +63,12 @@ Engine::GameObject* BuildStartScreen() {
     Label(Fill("Label", badge->GetGameObject()), "StartScreen.New", {34, WHITE, Engine::FontFace::Bold});
     screen->m_AdventureNewBadgeObject = badge->GetGameObject();
 
-    Pill quit =
-        PillButton("QuitButton", object, {{360.0f, 110.0f}, {0.0f, -730.0f}}, QUIET, "StartScreen.Quit", 46);
+    // The collection and quit share the bottom row.
+    Pill shop = PillButton("ShopButton", object, {{360.0f, 110.0f}, {-195.0f, -730.0f}}, QUIET,
+                           "ShopScreen.Title", 46);
+    OnClick(shop.button, screen, &StartScreen::OnShop);
+    Pill quit = PillButton("QuitButton", object, {{360.0f, 110.0f}, {195.0f, -730.0f}}, QUIET,
+                           "StartScreen.Quit", 46);
     OnClick(quit.button, screen, &StartScreen::OnQuitPressed);
 
     // The adventure hint points at the second button; its parts show only when it is due.
