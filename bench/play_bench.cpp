@@ -5,9 +5,13 @@
 // and reports the peak resident memory. The headless run plays on the endless board (5 x 5) and on the
 // largest board a level may have (12 x 12). Aims: under 1 ms of CPU per frame at the 99th percentile (6%
 // of a 60 Hz frame; under 0.4 ms on the endless board) and under 80 MB resident for the windowed game.
+// The paid run plays the endless board with coins per points, lives, coin undos and shuffles and the
+// advertising stand-in's rewarded videos for continues, all taken at random.
 
 #include "core/AnimationClipLoader.h"
 #include "core/SingletonRegistry.h"
+#include "economy/CoinAccount.h"
+#include "economy/RewardedVideos.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
@@ -17,11 +21,14 @@
 #include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/DiceGroupTrayShuffle.h"
 #include "gameplay/FTUE.h"
 #include "gameplay/GameplayScreen.h"
 #include "gameplay/GameplayTemplates.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/UndoButton.h"
+#include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/AudioManagerTemplate.h"
 #include "shell/DorixBootstrap.h"
@@ -31,6 +38,8 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+
+#include <random>
 
 #include <algorithm>
 #include <chrono>
@@ -54,6 +63,8 @@ constexpr uint32_t SEED = 20240611;
 constexpr int FULL_BOARD_DICE = 15;
 // Frames the boot and the first screen take before play starts.
 constexpr int SETTLE_FRAMES = 40;
+// A rewarded video of the paid run lasts this long.
+constexpr int VIDEO_FRAMES = 30;
 
 double ThreadCpuMicros() {
     timespec now{};
@@ -360,8 +371,175 @@ void BM_AdventureLevels(benchmark::State& state) {
     }
 }
 
+// Between two drops the paid bot may undo (8 in 100) or shuffle (5 in 100); at the out-of-moves offer
+// it takes the continue half the time and picks a line for the bomb.
+struct PaidBot {
+    std::mt19937 random{SEED};
+    int undos = 0;
+    int shuffles = 0;
+    int continues = 0;
+    int videosFinished = 0;
+    bool betweenDrops = true;
+    bool offerAnswered = false;
+    int waitFrames = 0;
+    std::function<void(RewardedVideos::VideoResult)> pendingVideo;
+    int videoFrames = 0;
+
+    bool Chance(int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; }
+
+    // One frame of the paid player. False when play cannot go on.
+    bool Step(GameplayTest::PlayBot& bot, Measure& measure) {
+        GameplayScreen* screen = GameplayScreen::GetCurrent();
+        if (screen == nullptr || screen->GetGrid() == nullptr || screen->GetTray() == nullptr) {
+            return true;
+        }
+        if (pendingVideo && --videoFrames <= 0) {
+            auto answer = std::move(pendingVideo);
+            pendingVideo = nullptr;
+            ++videosFinished;
+            answer(RewardedVideos::VideoResult::Finished);
+        }
+        if (waitFrames > 0 || pendingVideo) {
+            --waitFrames;
+            return true;
+        }
+        if (screen->IsTryAgainShown()) {
+            if (!offerAnswered) {
+                offerAnswered = true;
+                if (Chance(50)) {
+                    ++continues;
+                    screen->OnContinuePressed();
+                } else {
+                    screen->OnNoThanksPressed();
+                }
+                waitFrames = 30;
+                bot.Reset();
+            }
+            return true;
+        }
+        if (Counter::IsBombAnimating() && GameplayTest::PlayBot::IsIdle()) {
+            const std::vector<Counter*> counters = Engine::SceneManager::FindAll<Counter>();
+            if (!counters.empty()) {
+                counters[std::uniform_int_distribution<std::size_t>(0, counters.size() - 1)(random)]
+                    ->OnClicked();
+            }
+            waitFrames = 30;
+            return true;
+        }
+        if (screen->GetGrid()->IsGameOverSet()) {
+            if (GameplayTest::PlayBot::IsIdle() && screen->IsMenuPopupActive() &&
+                !screen->IsContinuePending()) {
+                ++measure.games;
+                offerAnswered = false;
+                bot.Reset();
+                betweenDrops = true;
+                screen->OnGameOverRetryPressed();
+            }
+            return true;
+        }
+        if (betweenDrops && GameplayTest::PlayBot::IsIdle()) {
+            betweenDrops = false;
+            const int pick = std::uniform_int_distribution<int>(0, 99)(random);
+            UndoButton* undo = Engine::SceneManager::FindFirstActive<UndoButton>();
+            auto* tray = dynamic_cast<DiceGroupTrayShuffle*>(screen->GetTray());
+            if (pick < 8 && undo != nullptr && undo->IsEnabled()) {
+                ++undos;
+                undo->TryUndo();
+                waitFrames = 10;
+                betweenDrops = true;
+                return true;
+            }
+            if (pick < 13 && tray != nullptr && !tray->IsShuffling() && !tray->GetDiceGroups().empty()) {
+                ++shuffles;
+                tray->OnShufflePressed();
+                waitFrames = 40;
+                betweenDrops = true;
+                return true;
+            }
+        }
+        if (bot.Step(*screen->GetGrid(), *screen->GetTray())) {
+            betweenDrops = true;
+            if (bot.Hung()) {
+                measure.hung = true;
+                return false;
+            }
+            if (!bot.Stuck()) {
+                ++measure.turns;
+            } else {
+                // Nothing to drop: the offer or the end is on its way.
+                waitFrames = 10;
+            }
+        }
+        return true;
+    }
+};
+
+void BM_PaidEndlessGames(benchmark::State& state) {
+    for (auto _ : state) {
+        World world;
+        Engine::SceneManager::LoadScene(SCENE);
+        Engine::Application::RunFrames(3);
+        PaidBot paid;
+        // The advertising manager offers nothing without the back end's provider settings: the videos
+        // are a stand-in that always has one and finishes it a few frames later.
+        const auto canShow = RewardedVideos::CanShowUserRequestedAd;
+        const auto show = RewardedVideos::ShowUserRequestedAd;
+        RewardedVideos::CanShowUserRequestedAd = [](const std::string&) { return true; };
+        // No back end here: the continue would find no connection.
+        GameplayScreen::s_hasInternet = [] { return true; };
+        RewardedVideos::ShowUserRequestedAd =
+            [&paid](std::function<void(RewardedVideos::VideoResult)> onFinish, const std::string&) {
+                paid.pendingVideo = std::move(onFinish);
+                paid.videoFrames = VIDEO_FRAMES;
+            };
+        if (const auto settings = DorixGameSettingsManager::Instance()->GetGameSettings()) {
+            settings->coinShop->pointsPerCoin = 5.0f;
+            settings->undoUsesCoins = true;
+            settings->numUndos = 3;
+            if (!settings->shuffleSettings) {
+                settings->shuffleSettings =
+                    std::make_shared<DorixServerObjects::DorixGameSettings::ShuffleSettings>();
+            }
+            settings->shuffleSettings->usesCoins = true;
+            if (settings->livesSettings) {
+                settings->livesSettings->enabled = true;
+            }
+        }
+        CoinAccount::Record(1000000, "Bench grant");
+        OpenEndlessGame();
+        Engine::Application::RunFrames(SETTLE_FRAMES);
+
+        Measure measure;
+        GameplayTest::PlayBot bot(SEED);
+        const auto start = std::chrono::steady_clock::now();
+        while (measure.games < HEADLESS_GAMES && paid.Step(bot, measure)) {
+            const double before = ThreadCpuMicros();
+            Engine::Application::Frame();
+            measure.frameCpu.push_back(ThreadCpuMicros() - before);
+            measure.Sample(static_cast<int64_t>(measure.frameCpu.size()));
+            // Sixty games take a few hundred thousand frames; far more is a game that never ends.
+            if (measure.frameCpu.size() > 2000000) {
+                state.SkipWithError("the games never ended");
+                break;
+            }
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        RewardedVideos::ShowUserRequestedAd = show;
+        RewardedVideos::CanShowUserRequestedAd = canShow;
+        GameplayScreen::s_hasInternet = nullptr;
+        measure.framesInTurns = bot.FramesInTurns();
+        measure.Report(state, seconds);
+        state.counters["undos"] = paid.undos;
+        state.counters["shuffles"] = paid.shuffles;
+        state.counters["continues"] = paid.continues;
+        state.counters["videos_finished"] = paid.videosFinished;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_PaidEndlessGames)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_AdventureLevels)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EndlessGamesWindowed)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EndlessGamesHeadless)

@@ -26,6 +26,8 @@ using Engine::GameObject;
 
 constexpr Font SCORE_FONT{180, ACTION, Engine::FontFace::Bold};
 constexpr Font QUESTION_FONT{54, SOFT_INK};
+// The lives readout's heart.
+constexpr ColorF LIFE_HEART = ColorF::FromRgba(0xF0506EFF);
 
 // The two bars of a pause sign, in a round button.
 Pill MakePauseButton(GameObject* parent) {
@@ -154,6 +156,24 @@ void BuildGameOverPanel(GameplayScreen* screen, ScoreBar* scoreBar, GameObject* 
     newBest->GetGameObject()->SetActive(false);
     scoreBar->m_newHighScoreUI = newBest->GetGameObject();
     screen->m_highscoreObject = best->GetGameObject();
+
+    // A failed adventure level shows the life it cost where endless games show the best score.
+    RectTransform* lifeLost = Rect("LifeLost", panel.card, {{700.0f, 160.0f}, {0.0f, -580.0f}, TOP});
+    Paint(lifeLost, NEUTRAL, 40.0f);
+    const auto heart = [&](const char* name, float x) {
+        RectTransform* circle = Rect(name, lifeLost->GetGameObject(), {{110.0f, 110.0f}, {x, 0.0f}, LEFT});
+        Paint(circle, LIFE_HEART, 55.0f);
+        return Label(Fill("Count", circle->GetGameObject()), Caption::Plain("0"),
+                     {56, WHITE, Engine::FontFace::Bold});
+    };
+    scoreBar->m_livesBeforeText = heart("LivesBefore", 100.0f);
+    Label(Rect("Arrow", lifeLost->GetGameObject(), {{70.0f, 100.0f}, {205.0f, 0.0f}, LEFT}),
+          Caption::Plain("\u2192"), {60, SOFT_INK, Engine::FontFace::Bold});
+    scoreBar->m_livesAfterText = heart("LivesAfter", 310.0f);
+    Label(Rect("Label", lifeLost->GetGameObject(), {{300.0f, 100.0f}, {-180.0f, 0.0f}, RIGHT}),
+          "GameplayScreen.LifeLost", {44, INK, Engine::FontFace::Bold});
+    lifeLost->GetGameObject()->SetActive(false);
+    scoreBar->m_lifeLostUI = lifeLost->GetGameObject();
 
     GameObject* options = Fill("Options", panel.card)->GetGameObject();
     screen->m_options = options;

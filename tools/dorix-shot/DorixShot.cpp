@@ -34,6 +34,7 @@
 #include "tools/dorix-shot/EngagementShots.h"
 #include "tools/dorix-shot/GameOverShots.h"
 #include "tools/dorix-shot/GameplayShots.h"
+#include "tools/dorix-shot/LifeLostShot.h"
 #include "tools/dorix-shot/MediationShots.h"
 #include "tools/dorix-shot/SeasonShots.h"
 #include "tools/dorix-shot/ShellShots.h"
@@ -139,6 +140,7 @@ int Shoot(const Options& options) {
     ShopShots::Register();
     ConsentShots::Register();
     GameOverShots::Register();
+    LifeLostShot::Register();
     XPShots::Register();
     CrossPromotionShots::Register();
     Engine::UISystem::SetOffscreenRenderer(&renderer);
