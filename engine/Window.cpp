@@ -208,6 +208,10 @@ void Window::PumpEvents() {
         Application::RequestRedraw();
         switch (event.type) {
         case SDL_QUIT:
+            // Closing the window is the desktop's way to leave the game: like a phone that sends an
+            // app to the background before it ends it, the pause comes first, so that what is kept
+            // on the way to the background (the saves, the session's analytics page) is kept here too.
+            Application::SetPaused(true);
             Application::Quit();
             break;
         case SDL_APP_WILLENTERBACKGROUND:

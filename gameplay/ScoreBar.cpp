@@ -813,8 +813,10 @@ void ScoreBar::HandleGameOver(bool triggerUI, GameoverLocation location) {
             }
             HapticFeedbackManager::NOTIFICATION_HAPTIC.Trigger(
                 HapticFeedbackManager::HapticNotifier::Type::SUCCESS);
-            const int beaten = GamePlaySaveManager::GetInt(GamePlaySaveManager::CHALLENGES_BEATEN, 0) + 1;
-            GamePlaySaveManager::SetInt(GamePlaySaveManager::CHALLENGES_BEATEN, beaten);
+            // Kept in the stored bucket itself: inside a level the gameplay save holds its values in
+            // memory for that level only, so the count would never pass one.
+            const int beaten = SaveDataManager::GetInt(GamePlaySaveManager::CHALLENGES_BEATEN, 0) + 1;
+            SaveDataManager::SetInt(GamePlaySaveManager::CHALLENGES_BEATEN, beaten);
             if (MenuObserver* observer = MenuObserver::IfExists()) {
                 observer->FireTrigger(MenuObserver::Triggers::COMPLETED_CHALLENGE,
                                       static_cast<float>(beaten));

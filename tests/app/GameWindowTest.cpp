@@ -9,8 +9,6 @@
 #include "engine/Locale.h"
 #include "engine/Time.h"
 #include "engine/Window.h"
-#include "engine/render/ImageFile.h"
-#include "engine/render/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -36,12 +34,14 @@
 #include "tests/support/PlayBot.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/WindowGame.h"
+#include "tests/support/WindowPlay.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -100,73 +100,19 @@ protected:
         return m_game.RunUntil([&] { return TopScreen() == id && NoTransition(); });
     }
 
-    // The first piece of the tray carried onto the middle of the empty board, as a player drags it.
-    // The piece of that slot, with its first die on [row][column].
+    // The piece of that slot carried so that its first die lands on [row][column].
     void PlayOnePiece(int slot = 0, int row = 1, int column = 1) {
-        GameplayScreen* screen = GameplayScreen::GetCurrent();
-        ASSERT_NE(screen, nullptr);
-        std::vector<DiceGroup*> pieces = screen->GetTray()->GetDiceGroups();
-        std::erase_if(pieces, [slot](const DiceGroup* piece) { return piece->GetTraySlotId() != slot; });
-        ASSERT_FALSE(pieces.empty());
-        DiceGroup& piece = *pieces.front();
-        const Vector2 start = RectTransform::Of(piece.GetGameObject())->GetPosition();
-        ASSERT_TRUE(m_game.MoveTo(start));
-        ASSERT_TRUE(m_game.Press());
-        ASSERT_TRUE(m_game.MoveTo(start + Vector2{0.0f, 40.0f}, 4));
-        m_game.RunFrames(12); // the piece grows to its size on the board
-        const GridCreator& grid = *screen->GetGrid();
-        ASSERT_TRUE(m_game.MoveTo(GameplayTest::PlayBot::CarryTarget(grid, piece, row, column), 12));
-        ASSERT_TRUE(m_game.Release());
-        ASSERT_TRUE(m_game.RunUntil([] { return GameplayTest::PlayBot::IsIdle(); }));
+        DiceGroup* piece = TestSupport::WindowPlay::PieceInSlot(slot);
+        ASSERT_NE(piece, nullptr);
+        ASSERT_TRUE(m_play.Drop(*piece, row, column));
     }
 
-    // Carries a piece over a cell of the board as a player does.
-    void Drop(DiceGroup& piece, int row, int column) {
-        GameplayScreen* screen = GameplayScreen::GetCurrent();
-        ASSERT_NE(screen, nullptr);
-        const Vector2 start = RectTransform::Of(piece.GetGameObject())->GetPosition();
-        ASSERT_TRUE(m_game.MoveTo(start));
-        ASSERT_TRUE(m_game.Press());
-        ASSERT_TRUE(m_game.MoveTo(start + Vector2{0.0f, 40.0f}, 4));
-        m_game.RunFrames(12);
-        ASSERT_TRUE(
-            m_game.MoveTo(GameplayTest::PlayBot::CarryTarget(*screen->GetGrid(), piece, row, column), 12));
-        ASSERT_TRUE(m_game.Release());
-        ASSERT_TRUE(m_game.RunUntil([] { return GameplayTest::PlayBot::IsIdle(); }));
-    }
+    static bool GameOverShown() { return TestSupport::WindowPlay::GameOverShown(); }
 
-    static bool GameOverShown() {
-        GameplayScreen* screen = GameplayScreen::GetCurrent();
-        return screen != nullptr && screen->m_gameOverUI && screen->m_gameOverUI->IsActiveInHierarchy();
-    }
-
-    // The best drop each turn, by pointer, until the game is over.
     void PlayToTheEnd() {
         std::mt19937 random(7);
-        // A kind of special cell met for the first time is explained first; the player reads on.
-        if (FTUE* ftue = GameplayScreen::GetCurrent()->GetGameObject()->GetComponentInChildren<FTUE>(true)) {
-            for (int frame = 0; frame < 120; ++frame) {
-                if (ftue->IsExplainerShowing()) {
-                    ftue->OnButtonPress();
-                }
-                m_game.RunFrames(1);
-            }
-        }
-        int turn = 0;
-        for (; turn < 120 && !GameOverShown(); ++turn) {
-            GameplayScreen* screen = GameplayScreen::GetCurrent();
-            ASSERT_NE(screen, nullptr);
-            m_game.RunFrames(20); // the new pieces settle in the tray
-            const auto placements =
-                GameplayTest::PlayBot::LegalPlacements(*screen->GetGrid(), *screen->GetTray());
-            if (placements.empty()) {
-                break;
-            }
-            const auto best = GameplayTest::PlayBot::BestPlacement(*screen->GetGrid(), placements, random);
-            Drop(*best.piece, best.row, best.column);
-        }
-        ASSERT_TRUE(m_game.RunUntil([] { return GameOverShown(); }, 1200))
-            << turn << " turns, score " << GameplayScreen::GetCurrent()->GetScoreBar()->Score();
+        ASSERT_TRUE(m_play.PlayToTheEnd(random))
+            << "score " << GameplayScreen::GetCurrent()->GetScoreBar()->Score();
     }
 
     // A drag across the map's middle; dy < 0 pulls the map down (later chapters).
@@ -181,19 +127,14 @@ protected:
 
     // What the window shows, into the folder DORIX_SHOTS names (pictures for the docs).
     static void Shot(const std::string& name) {
-        const char* folder = std::getenv("DORIX_SHOTS");
-        Engine::Renderer* renderer = Engine::Application::GetWindow()->GetRenderer();
-        if (folder == nullptr || renderer == nullptr) {
-            return;
+        if (const char* folder = std::getenv("DORIX_SHOTS")) {
+            TestSupport::WindowPlay::Shot(std::filesystem::path(folder) / (name + ".png"));
         }
-        const Engine::PixelBuffer pixels =
-            renderer->ReadPixels({0.0f, 0.0f, static_cast<float>(Engine::Screen::Width()),
-                                  static_cast<float>(Engine::Screen::Height())});
-        Engine::ImageFile::SavePNG(pixels, std::string(folder) + "/" + name + ".png");
     }
 
     TestSupport::VirtualDisplay m_display{SCREEN_WIDTH, SCREEN_HEIGHT};
     TestSupport::WindowGame m_game{m_display};
+    TestSupport::WindowPlay m_play{m_game};
 };
 
 TEST_F(GameWindowTest, AFirstStartOpensTheGameInAWindowThatFitsTheScreen) {

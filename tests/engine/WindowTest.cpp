@@ -1,11 +1,16 @@
 #include "engine/Window.h"
 #include "engine/Application.h"
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/TestWorld.h"
 #include "tests/support/DummyWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace Engine;
 
@@ -63,6 +68,28 @@ TEST(WindowTest, TheWindowFitsTheLargestSizeOfItsShapeIntoTheArea) {
         EXPECT_EQ(Window::FitToArea(540, 960, c.areaWidth, c.areaHeight), c.fit)
             << c.areaWidth << "x" << c.areaHeight;
     }
+}
+
+// Closing the window sends the game to the background before it quits, as a phone does before it
+// ends an app: what the game keeps on its way to the background is kept when the window closes.
+TEST(WindowTest, ClosingTheWindowPausesBeforeQuitting) {
+    TestWorld world;
+    std::unique_ptr<Window> window = TestSupport::OpenDummyWindow();
+    if (!window) {
+        GTEST_SKIP() << "no SDL dummy video driver";
+    }
+    struct Probe : Behaviour {
+        std::vector<std::string>* seen = nullptr;
+        void OnAppPause(bool paused) override { seen->push_back(paused ? "pause" : "resume"); }
+        void OnAppQuit() override { seen->push_back("quit"); }
+    };
+    std::vector<std::string> seen;
+    GameObject::Create("Probe")->AddComponent<Probe>()->seen = &seen;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    window->PumpEvents();
+    EXPECT_EQ(seen, (std::vector<std::string>{"pause", "quit"}));
 }
 
 // A driver asked for by name opens the asked size: it has no real display to fit.

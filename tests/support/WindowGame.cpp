@@ -5,8 +5,10 @@
 #include "core/SaveDataManager.h"
 #include "core/SingletonRegistry.h"
 #include "engine/Application.h"
+#include "engine/Clock.h"
 #include "engine/Locale.h"
 #include "engine/SceneManager.h"
+#include "engine/Time.h"
 #include "engine/Window.h"
 #include "engine/input/Pointer.h"
 #include "engine/storage/Paths.h"
@@ -19,6 +21,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -51,7 +54,10 @@ WindowGame::~WindowGame() {
 }
 
 void WindowGame::ResetWorld() {
-    Engine::Application::ResetForTests();
+    // The wall clock goes on from where the last run left it, as a player's does between two runs.
+    Engine::Application::ResetForTests(
+        Engine::ManualClock::DEFAULT_STEP,
+        std::max(Engine::ManualClock::DEFAULT_EPOCH_MILLIS, m_lastEpochMillis));
     Core::Utils::SingletonRegistry::ResetAll();
     DorixBootstrap::ResetForTests();
 }
@@ -94,6 +100,7 @@ void WindowGame::Close() {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     RunFrames(1);
+    m_lastEpochMillis = Engine::Time::EpochMillis() + 1000;
     Engine::Application::Shutdown();
     App::TearDownGame();
     ResetWorld();

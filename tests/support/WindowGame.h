@@ -60,6 +60,7 @@ private:
     const VirtualDisplay& m_display;
     TempDir m_dir;
     bool m_launched = false;
+    std::int64_t m_lastEpochMillis = 0;
 };
 
 } // namespace TestSupport
