@@ -226,7 +226,12 @@ void FTUE::HandleTurnComplete() {
         GameplayEvents::SendSaveEvent(0);
         Play(ANIM_STEPS[4]);
     } else if (m_currentTutorial == 7) {
-        SetUndoEnabled(false);
+        // After the undo button's own handler of the same turn, which lights it when the ring allows.
+        if (IsActiveAndEnabled()) {
+            StartRoutine(DisableUndoAfterTurnComplete());
+        } else {
+            SetUndoEnabled(false);
+        }
     }
 }
 
@@ -243,6 +248,13 @@ void FTUE::HandleTurnStarted() {
         StartRoutine(EnableUndoAfterTurnStart());
     } else {
         SetUndoEnabled(true);
+    }
+}
+
+Engine::Routine FTUE::DisableUndoAfterTurnComplete() {
+    co_await Engine::NextFrame{};
+    if (m_currentTutorial == 7) {
+        SetUndoEnabled(false);
     }
 }
 

@@ -117,6 +117,7 @@ private:
     void HandleEffectPressed(std::string effectName);
     void HandlePointerPressed();
     Engine::Routine EnableUndoAfterTurnStart();
+    Engine::Routine DisableUndoAfterTurnComplete();
     void WritePresetTray();
     void PutPresetInTray();
     void ShowExplainer(const std::string& effectName);

@@ -244,7 +244,8 @@ TEST_F(GameRecord, APassedLevelRaisesTheDifficultyAndCountsAStarReachedTwiceOnce
     EXPECT_EQ(LevelManager::GetCurrentUnlockedLevel(), 1);
     EXPECT_EQ(SaveDataManager::GetInt(LevelManager::MAX_STARS_KEY, "0", 0), 2);
     EXPECT_EQ(GamePlaySaveManager::GetInt(GamePlaySaveManager::HIGHSCORE, "0", 0), 25);
-    EXPECT_EQ(GamePlaySaveManager::GetInt(GamePlaySaveManager::CHALLENGES_BEATEN, 0), 1);
+    // Kept in the stored bucket, not in the level's own values, so that it counts across levels.
+    EXPECT_EQ(SaveDataManager::GetInt(GamePlaySaveManager::CHALLENGES_BEATEN, 0), 1);
     const auto complete = Last("adventure_complete");
     ASSERT_TRUE(complete.has_value());
     EXPECT_EQ(complete->Get("stars").AsInt(), 2);
