@@ -43,6 +43,7 @@ constexpr int GAMES = 200;
 constexpr int MAX_ACTIONS_PER_GAME = 3000;
 constexpr const char* GRANT = "Soak grant";
 constexpr float TIME_SCALE = 8.0f;
+constexpr int BOARD = 4;
 
 // The endless game against the loopback back end, with coins per points, coin undos and shuffles,
 // and rewarded videos answered on the next step, as a player on a slow network would see them.
@@ -86,6 +87,9 @@ protected:
                 std::make_shared<DorixServerObjects::DorixGameSettings::ShuffleSettings>();
         }
         settings.shuffleSettings->usesCoins = true;
+        // A smaller board: shorter games of the same kind, so two hundred of them stay quick.
+        settings.levelSettings->gridWidth = BOARD;
+        settings.levelSettings->gridHeight = BOARD;
         // Enough for every paid undo and shuffle of the run.
         ASSERT_TRUE(CoinAccount::Record(1000000, GRANT));
         ASSERT_TRUE(Settled());
