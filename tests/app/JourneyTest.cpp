@@ -30,12 +30,17 @@
 #include "gameplay/LevelTile.h"
 #include "gameplay/ScoreBar.h"
 #include "gameplay/UndoButton.h"
+#include "monetisation/GDPRManager.h"
+#include "monetisation/PopUpGDPR.h"
+#include "platform/AttributionSdk.h"
+#include "platform/DeviceLocation.h"
 #include "platform/SocialNetwork.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "settings/GameSettingsManager.h"
 #include "shell/PopupBase.h"
 #include "shell/ScreenManager.h"
+#include "tests/support/loopback/LoopbackConsent.h"
 #include "tests/support/loopback/LoopbackFacebook.h"
 
 #include "tests/support/VirtualDisplay.h"
@@ -84,6 +89,9 @@ protected:
         m_shots =
             folder != nullptr ? std::filesystem::path(folder) : std::filesystem::current_path() / "journey";
         std::filesystem::remove_all(m_shots);
+        // A player in the EU.
+        Platform::DeviceLocation::SetCountry("DE");
+        Platform::AttributionSdk::Reset();
         m_oldLauncher = Engine::Net::UrlOpener::SetLauncher([this](const std::string& url) {
             m_opened.push_back(url);
             return true;
@@ -101,6 +109,7 @@ protected:
         if (m_game.IsLaunched()) {
             m_game.Close();
         }
+        Platform::DeviceLocation::Reset();
         m_backend.Stop();
         unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
     }
@@ -302,6 +311,30 @@ TEST_F(JourneyTest, AFirstWeekInOneWindow) {
     Step("back-end-up");
 
     ApplyTheWeeksSettings();
+
+    // Consent switched on by the settings: the classic popup comes at the next return to the game,
+    // once for its version; the answer reaches the back end once and tracking follows it.
+    {
+        auto& gdpr = Tarvo::GameSettingsManager::Instance()->HeldSettings()->gdpr;
+        gdpr->enabled = true;
+        gdpr->useOneTapGDPRPopUp = false;
+        gdpr->allowNoConsent = false;
+    }
+    Engine::Application::SetPaused(true);
+    Engine::Application::SetPaused(false);
+    ASSERT_TRUE(ClickOnTop("TickBox", "PopUpGDPR"));
+    Step("consent-asked");
+    ASSERT_TRUE(ClickOnTop("OkButton", "PopUpGDPR"));
+    ASSERT_TRUE(ClickOnTop("CloseButton", "RevokeGroup"));
+    ASSERT_TRUE(m_game.RunUntil([] { return OnTop("PopUpGDPR") == nullptr; }));
+    EXPECT_TRUE(Core::GDPR::GDPRManager::Instance()->CanTrack());
+    EXPECT_TRUE(Platform::AttributionSdk::IsStarted());
+    ASSERT_TRUE(
+        Pump([this] { return !m_backend.FeatureOf<TestSupport::LoopbackConsent>()->Uploads().empty(); }));
+    Engine::Application::SetPaused(true);
+    Engine::Application::SetPaused(false);
+    m_game.RunFrames(60);
+    EXPECT_EQ(OnTop("PopUpGDPR"), nullptr) << "asked once for its version";
 
     // The daily bonus: the roll, the coins, and the ledger's batch acknowledged by the back end.
     Engine::KeyValueStore::Current().SetString(
