@@ -13,7 +13,6 @@
 #include "monetisation/GDPREvents.h"
 #include "monetisation/TarvoAnalyticUAEvents.h"
 #include "monetisation/UseStatsManager.h"
-#include "settings/GameSettingsExtensions.h"
 #include "settings/GameSettingsManager.h"
 #include "settings/SettingsHooks.h"
 #include "shell/AudioManager.h"
@@ -40,7 +39,12 @@ const TarvoObjects::GameSettings* HeldGameSettings() {
         return nullptr;
     }
     Tarvo::GameSettingsManager* manager = Tarvo::GameSettingsManager::Instance();
-    return manager != nullptr ? manager->HeldSettings().get() : nullptr;
+    if (manager == nullptr || !manager->HeldSettings()) {
+        return nullptr;
+    }
+    // Records from the cache are filled in on first use (nested ones too, see the callers).
+    manager->HeldSettings()->Populate();
+    return manager->HeldSettings().get();
 }
 
 } // namespace
@@ -110,9 +114,20 @@ void AdsManager::InitProviders() {
     if (settings == nullptr) {
         return;
     }
-    const auto& waterfall =
-        TarvoObjects::GameSettingsExtensions::GetAdPlacementProviderWaterfallSettings(*settings);
-    if (!waterfall) {
+    // The Android record wins when it names any provider. The cache writes a missing record back as
+    // an empty one, and that must not hide the general record on the next launch.
+    const auto names =
+        [](const std::shared_ptr<TarvoObjects::GameSettings::AdPlacementProviderWaterfall>& record) {
+            if (!record) {
+                return false;
+            }
+            record->Populate();
+            return record->interstitial || record->reward || record->banner || record->playable;
+        };
+    const auto& waterfall = names(settings->adPlacementProviderWaterfallAndroid)
+                                ? settings->adPlacementProviderWaterfallAndroid
+                                : settings->adPlacementProviderWaterfall;
+    if (!names(waterfall)) {
         return;
     }
     const auto begin = [](std::unique_ptr<AdsProviderChecker>& checker,
@@ -683,6 +698,7 @@ Engine::Routine AdsManager::BannerCountDownTimer() {
     if (settings == nullptr || !settings->adSettings) {
         co_return;
     }
+    settings->adSettings->Populate();
     const double seconds = static_cast<double>(settings->adSettings->bannerCountUpTime) / 1000.0;
     if (seconds <= 0.0) {
         co_return;

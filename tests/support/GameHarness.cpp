@@ -12,6 +12,7 @@
 #include "engine/storage/Paths.h"
 #include "platform/DeviceLocation.h"
 #include "platform/DevicePermissions.h"
+#include "platform/MediationSdk.h"
 #include "shell/DorixBootstrap.h"
 
 #include <cmath>
@@ -38,6 +39,14 @@ void GameHarness::ResetWorld() {
     Engine::Application::ResetForTests();
     Core::Utils::SingletonRegistry::ResetAll();
     DorixBootstrap::ResetForTests();
+    // The mediation stand-in keeps its units and loaded ads across boots otherwise. A scripted game
+    // sees no ad fill unless its test scripts one, so a game over is not held up by a video offer.
+    Platform::MediationSdk::Reset();
+    for (const auto kind :
+         {Platform::MediationSdk::AdKind::INTERSTITIAL, Platform::MediationSdk::AdKind::REWARDED,
+          Platform::MediationSdk::AdKind::BANNER}) {
+        Platform::MediationSdk::SetDefaultLoad(kind, Platform::MediationSdk::LoadStep::NoFill());
+    }
 }
 
 void GameHarness::Boot() {

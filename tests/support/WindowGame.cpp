@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "platform/DeviceLocation.h"
 #include "platform/DevicePermissions.h"
+#include "platform/MediationSdk.h"
 #include "shell/DorixBootstrap.h"
 #include "tests/support/PointerDriver.h"
 #include "tests/support/VirtualDisplay.h"
@@ -60,6 +61,8 @@ void WindowGame::ResetWorld() {
         std::max(Engine::ManualClock::DEFAULT_EPOCH_MILLIS, m_lastEpochMillis));
     Core::Utils::SingletonRegistry::ResetAll();
     DorixBootstrap::ResetForTests();
+    // The mediation stand-in keeps its units and loaded ads across boots otherwise.
+    Platform::MediationSdk::Reset();
 }
 
 bool WindowGame::Launch(int seed) {
