@@ -61,8 +61,15 @@ void WindowGame::ResetWorld() {
         std::max(Engine::ManualClock::DEFAULT_EPOCH_MILLIS, m_lastEpochMillis));
     Core::Utils::SingletonRegistry::ResetAll();
     DorixBootstrap::ResetForTests();
-    // The mediation stand-in keeps its units and loaded ads across boots otherwise.
+    // The mediation stand-in keeps its units and loaded ads across boots otherwise. A game driven by
+    // a test sees no ad fill (no banner over the screen's bottom row, no video offers) unless the
+    // test scripts one.
     Platform::MediationSdk::Reset();
+    for (const auto kind :
+         {Platform::MediationSdk::AdKind::INTERSTITIAL, Platform::MediationSdk::AdKind::REWARDED,
+          Platform::MediationSdk::AdKind::BANNER}) {
+        Platform::MediationSdk::SetDefaultLoad(kind, Platform::MediationSdk::LoadStep::NoFill());
+    }
 }
 
 bool WindowGame::Launch(int seed) {
