@@ -381,3 +381,43 @@ TEST_F(ShopSessionTest, BackLeavesOnceAndAnOldSkinJoinsTheCollectionOnceOwned) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShopSessionTest, ReachingTheExperienceLevelGrantsAndQueuesItsSkin) {
+    BootOnline();
+    auto xpSettings = Tarvo::GameSettingsManager::Instance()->GetGameSettings()->xpSystemSettings;
+    std::vector<std::shared_ptr<TarvoObjects::GameSettings::XPLevelSettings>> levels;
+    for (int number = 1; number <= 8; ++number) {
+        auto level = std::make_shared<TarvoObjects::GameSettings::XPLevelSettings>();
+        level->levelNumber = number;
+        level->xpToComplete = 10;
+        levels.push_back(level);
+    }
+    xpSettings->xpLevelSettings = levels;
+    const auto product = ProductManager::Instance()->GetProductWithClientID(ARCADE);
+    ASSERT_TRUE(product);
+    Core::XP::XPManager* xp = Core::XP::XPManager::Instance();
+    // Below the requirement nothing is given; the level-up that reaches it grants and queues the skin.
+    // The bar levels up once the points reach the level's requirement.
+    const auto levelUpTo = [xp](int target) {
+        for (int i = 0; i < 20 && xp->GetLevel() < target; ++i) {
+            xp->GiveXP(10);
+            xp->CheckLevelUpSinceReturning();
+        }
+        return xp->GetLevel();
+    };
+    ASSERT_EQ(levelUpTo(4), 4);
+    EXPECT_FALSE(InventoryItemManager::Instance()->HasPurchasedProduct(product.get()));
+    EXPECT_EQ(ThemeManager::Instance()->GetRecentlyUnlocked(), nullptr);
+    ASSERT_EQ(levelUpTo(5), 5);
+    EXPECT_TRUE(InventoryItemManager::Instance()->HasPurchasedProduct(product.get()));
+    auto queued = ThemeManager::Instance()->GetRecentlyUnlocked();
+    ASSERT_TRUE(queued);
+    ASSERT_EQ(queued->size(), 1u);
+    EXPECT_EQ(queued->front()->name, ARCADE);
+    levelUpTo(6);
+    EXPECT_EQ(ThemeManager::Instance()->GetRecentlyUnlocked(), nullptr);
+}
+
+} // namespace
