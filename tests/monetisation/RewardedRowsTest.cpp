@@ -3,6 +3,7 @@
 #include "economy/PopupCoinShop.h"
 #include "economy/PopupNoLives.h"
 #include "economy/RewardedVideos.h"
+#include "engine/Ref.h"
 #include "monetisation/AdsManager.h"
 #include "platform/MediationSdk.h"
 #include "settings/DorixGameSettings.h"
@@ -71,8 +72,8 @@ TEST_F(RewardedRowsTest, TheOutOfLivesVideoGivesALifeAfterTheCountdownAndASkipGi
     while (lives->GetNumLives() > 0) {
         lives->DeductLife();
     }
-    auto* popup = PopupBase::ShowPopup<PopupNoLives>(PopupNoLives::TEMPLATE_PATH, nullptr);
-    ASSERT_NE(popup, nullptr);
+    Engine::Ref<PopupNoLives> popup(PopupBase::ShowPopup<PopupNoLives>(PopupNoLives::TEMPLATE_PATH, nullptr));
+    ASSERT_NE(popup.Get(), nullptr);
     m_game.RunFrames(2);
     ASSERT_TRUE(popup->m_watchVideoButton->IsActiveSelf());
 
@@ -91,7 +92,8 @@ TEST_F(RewardedRowsTest, TheOutOfLivesVideoGivesALifeAfterTheCountdownAndASkipGi
     m_game.RunFrames(2);
     WatchToTheEnd();
     EXPECT_EQ(lives->GetNumLives(), 1);
-    EXPECT_TRUE(popup->IsClosing());
+    // Closed (and perhaps already gone) once the life is given.
+    EXPECT_TRUE(popup.Get() == nullptr || popup->IsClosing());
 }
 
 } // namespace
