@@ -157,7 +157,7 @@ void XPShots::Register() {
             DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
         },
         [] { Core::XP::XPManager::Instance()->GiveXP(40); }, 2);
-    // The gift opened: the sunset board, revealed with its choices, in English and in Arabic.
+    // The gift opened: the ocean dice, revealed with their choices, in English and in Arabic.
     for (const auto& [suffix, language] : {std::pair{"", "en-GB"}, std::pair{".ar", "ar-SA"}}) {
         RegisterShot(
             std::string(XP_GIFT_SCREEN) + suffix,
@@ -167,7 +167,7 @@ void XPShots::Register() {
                 DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
                 if (auto* screen = dynamic_cast<XPRewardScreen*>(
                         UI::ScreenManager::Instance()->PushScreen(XPRewardScreen::TEMPLATE_PATH, false))) {
-                    screen->Config([] {}, "inventory_board_sunset", false, true);
+                    screen->Config([] {}, "Dice Skin 2 Ocean", false, true);
                 }
             },
             [] {
