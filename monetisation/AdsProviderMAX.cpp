@@ -14,6 +14,7 @@
 #include "monetisation/MAXInterstitialsProvider.h"
 #include "monetisation/MAXRewardVideosProvider.h"
 #include "settings/SettingsHooks.h"
+#include "shell/WidgetKit.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -89,8 +90,20 @@ std::optional<std::string> AdsProviderMAX::ApiEndPoint() {
     return host + "/" + COLLECTOR_PATH;
 }
 
+Platform::MediationSdk::Creative AdsProviderMAX::GameCreative() {
+    Sdk::Creative creative;
+    creative.title = "Dorix";
+    creative.tagline = "Make tens. Clear lines. Relax.";
+    creative.callToAction = "Play now";
+    creative.primary = WidgetKit::TABLE_GLOW.ToColor();
+    creative.secondary = Engine::Color::FromRgba(0x8C93F2FF);
+    creative.accent = WidgetKit::ACTION.ToColor();
+    return creative;
+}
+
 void AdsProviderMAX::Init(Engine::GameObject*) {
     Sdk::SetSdkKey(SDK_KEY);
+    Sdk::SetCreative(GameCreative());
     std::weak_ptr<bool> alive = m_alive;
     Sdk::InitializeSdk([this, alive](const Sdk::SdkConfiguration& configuration) {
         if (const auto live = alive.lock(); live && *live) {

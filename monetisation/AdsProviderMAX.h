@@ -42,6 +42,8 @@ public:
     static std::optional<std::string> GetAdFormatStandard(const std::string& adFormat);
     // The collector address: https, or http on a loopback host only; none when unset or refused.
     static std::optional<std::string> ApiEndPoint();
+    // What the stand-in's ad cards show: the game's own title and colours.
+    static Platform::MediationSdk::Creative GameCreative();
 
     void Init(Engine::GameObject* parentObject) override;
     bool IsInterstitialReady() override;

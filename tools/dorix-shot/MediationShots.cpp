@@ -6,11 +6,11 @@
 #include "engine/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "monetisation/AdsProviderMAX.h"
 #include "platform/MediationSdk.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
 #include "shell/TextManager.h"
-#include "shell/WidgetKit.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using Sdk = Platform::MediationSdk;
 
 constexpr const char* UNIT = "shot-unit";
 
-// Starts the stand-in at once with the game's colours, and shows the ad as soon as it has loaded.
+// Starts the stand-in at once with the game's creative, and shows the ad as soon as it has loaded.
 class MediationShot final : public Core::Utils::BaseBehaviour {
 public:
     Sdk::AdKind m_kind = Sdk::AdKind::INTERSTITIAL;
@@ -33,13 +33,7 @@ protected:
         DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
 
         Sdk::Reset();
-        Sdk::Creative creative;
-        creative.title = "Dorix";
-        creative.tagline = "Make tens. Clear lines. Relax.";
-        creative.primary = WidgetKit::TABLE_GLOW.ToColor();
-        creative.secondary = Engine::Color::FromRgba(0x8C93F2FF);
-        creative.accent = WidgetKit::ACTION.ToColor();
-        Sdk::SetCreative(creative);
+        Sdk::SetCreative(Core::Ads::AdsProviderMAX::GameCreative());
         Sdk::SetHasUserConsent(true);
         Sdk::SetInitializeSeconds(0.0);
         Sdk::SetDefaultLoad(m_kind, Sdk::LoadStep::Fill(0.0));
