@@ -1,5 +1,9 @@
 #include "shell/debug/DebugMenuDebugPage.h"
 
+#include "engine/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "shell/debug/DebuggingGUI.h"
+
 namespace {
 constexpr Engine::ColorF WHITE = Engine::ColorF::FromRgba(0xFFFFFFFF);
 constexpr Engine::ColorF BLACK = Engine::ColorF::FromRgba(0x000000FF);
@@ -18,6 +22,15 @@ void DebugMenuDebugPage::AddFunctionButtonsToList() {
                                           WHITE, BLACK});
     // No ad mediation SDK runs here, so its debugger screen has nothing to open.
     m_debugButtons.push_back({"MAX Mediation Debugger", [] {}, BLUE, WHITE});
+    // The older single-panel screen; it would remove itself at start if nothing opened it.
+    m_debugButtons.push_back({"Debugging Panel",
+                              [] {
+                                  if (auto* canvas =
+                                          Engine::SceneManager::FindFirstActive<Engine::Canvas>()) {
+                                      DebuggingGUI::Open(canvas->GetGameObject());
+                                  }
+                              },
+                              WHITE, BLACK});
 }
 
 void DebugMenuDebugPage::FlipButtonVisible() {

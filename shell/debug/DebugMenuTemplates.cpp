@@ -7,6 +7,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/InputField.h"
 #include "shell/WidgetKit.h"
+#include "shell/debug/DebuggingGUI.h"
 #include "shell/debug/OvantisDebugMenu.h"
 
 namespace {
@@ -116,6 +117,7 @@ void Register() {
     Engine::Resources::RegisterTemplate(OvantisDebugPage::BUTTON_ROW_TEMPLATE, ButtonRow);
     Engine::Resources::RegisterTemplate(OvantisDebugPage::TEXT_ROW_TEMPLATE, TextRow);
     Engine::Resources::RegisterTemplate(OvantisDebugPage::INPUT_ROW_TEMPLATE, InputRow);
+    DebuggingGUI::RegisterTemplate();
 }
 } // namespace DebugMenuTemplates
 

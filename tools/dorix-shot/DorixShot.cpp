@@ -30,6 +30,7 @@
 #include "tools/dorix-shot/BoardShots.h"
 #include "tools/dorix-shot/ConsentShots.h"
 #include "tools/dorix-shot/CrossPromotionShots.h"
+#include "tools/dorix-shot/DebugShots.h"
 #include "tools/dorix-shot/EconomyShots.h"
 #include "tools/dorix-shot/EngagementShots.h"
 #include "tools/dorix-shot/GameOverShots.h"
@@ -143,6 +144,7 @@ int Shoot(const Options& options) {
     LifeLostShot::Register();
     XPShots::Register();
     CrossPromotionShots::Register();
+    DebugShots::Register();
     Engine::UISystem::SetOffscreenRenderer(&renderer);
 
     bool built = false;

@@ -93,7 +93,8 @@ TEST_F(DebugMenuTest, TheKeyOpensTheMenuWithItsPagesInOrderAndClosesIt) {
     EXPECT_EQ(core[2].rfind("Editor Version: ", 0), 0u);
     EXPECT_EQ(rows(1), (std::vector<std::string>{"Tarvo debug: Example text"}));
     EXPECT_EQ(rows(2), (std::vector<std::string>{"Unlock All Items", "Give 100 XP"}));
-    EXPECT_EQ(rows(3), (std::vector<std::string>{"Button is visible", "MAX Mediation Debugger"}));
+    EXPECT_EQ(rows(3),
+              (std::vector<std::string>{"Button is visible", "MAX Mediation Debugger", "Debugging Panel"}));
     EXPECT_TRUE(rows(4).empty());
 
     Engine::Input::InjectKeyPress(Engine::Key::F12);
