@@ -3,6 +3,7 @@
 #include "engine/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "shell/debug/DebuggingGUI.h"
+#include "shell/debug/IMGUIDebug.h"
 
 namespace {
 constexpr Engine::ColorF WHITE = Engine::ColorF::FromRgba(0xFFFFFFFF);
@@ -28,6 +29,14 @@ void DebugMenuDebugPage::AddFunctionButtonsToList() {
                                   if (auto* canvas =
                                           Engine::SceneManager::FindFirstActive<Engine::Canvas>()) {
                                       DebuggingGUI::Open(canvas->GetGameObject());
+                                  }
+                              },
+                              WHITE, BLACK});
+    // The named-log console; one is enough, it outlives scene loads.
+    m_debugButtons.push_back({"Log Console",
+                              [] {
+                                  if (Engine::SceneManager::FindFirstActive<IMGUIDebug>() == nullptr) {
+                                      Engine::GameObject::Create("IMGUIDebug")->AddComponent<IMGUIDebug>();
                                   }
                               },
                               WHITE, BLACK});

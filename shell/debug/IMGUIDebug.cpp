@@ -2,6 +2,7 @@
 
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "shell/debug/IMGUIDebugView.h"
 
 IMGUIDebug::IMGUIDebug() : m_logNames{ENGINE_LOG_NAME}, m_logContents{""} {}
 
@@ -11,9 +12,13 @@ void IMGUIDebug::OnStarted() {
         [this](Engine::Log::Level level, const std::string& text) { HandleLog(level, text); });
     m_subscribed = true;
     Engine::SceneManager::DontDestroyOnLoad(GetGameObject());
+    m_view = IMGUIDebugView::Create(this);
 }
 
 void IMGUIDebug::OnDestroyed() {
+    if (IMGUIDebugView* view = m_view.Get()) {
+        Engine::Object::Destroy(view->GetGameObject());
+    }
     if (m_subscribed) {
         Engine::Log::SetSink(m_previousSink);
         m_subscribed = false;

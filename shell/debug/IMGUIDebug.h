@@ -2,6 +2,7 @@
 
 #include "core/BaseBehaviour.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 
 #include <mutex>
 #include <string>
@@ -9,6 +10,8 @@
 
 // Named logs for an on-screen console; log 0 gathers the engine's own log lines. Showing the console
 // stops the game's clock and hiding it restores the time scale it had.
+class IMGUIDebugView;
+
 class IMGUIDebug : public Core::Utils::BaseBehaviour {
 public:
     static constexpr int TOGGLE_WIDTH = 25;
@@ -21,6 +24,8 @@ public:
     void ToggleDisplay();
 
     bool IsDisplayed() const { return m_display; }
+    // The drawing; none until started, or without a canvas to draw on.
+    IMGUIDebugView* GetView() const { return m_view.Get(); }
     std::vector<std::string> LogNames() const;
     // Empty for an unknown name.
     std::string LogContent(const std::string& name) const;
@@ -47,4 +52,5 @@ private:
     bool m_display = false;
     bool m_subscribed = false;
     Engine::Log::Sink m_previousSink;
+    Engine::Ref<IMGUIDebugView> m_view;
 };

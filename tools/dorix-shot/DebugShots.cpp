@@ -4,6 +4,7 @@
 
 #include "core/BaseBehaviour.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -11,6 +12,7 @@
 #include "shell/ScreenManager.h"
 #include "shell/debug/DebugMenuTemplates.h"
 #include "shell/debug/DebuggingGUI.h"
+#include "shell/debug/IMGUIDebug.h"
 
 namespace {
 
@@ -31,9 +33,48 @@ protected:
     }
 };
 
+// The start screen with the named-log console shown and one log selected.
+class DebugConsoleShot final : public Core::Utils::BaseBehaviour {
+public:
+    Engine::Ref<Engine::Canvas> m_canvas;
+
+protected:
+    void OnStarted() override {
+        BaseBehaviour::OnStarted();
+        UI::ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
+        DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
+        auto* console = Engine::GameObject::Create("IMGUIDebug")->AddComponent<IMGUIDebug>();
+        console->Log("Tarvo", "GET /v1/player 200 (84 ms)");
+        console->Log("Tarvo", "POST /v1/ledger 200 (121 ms)");
+        console->Log("Ads", "interstitial loaded");
+        console->Log("Save", "bucket GamePlay saved (2 keys)");
+        console->Log("Levels", "catalogue: 120 levels");
+        m_console = console;
+    }
+    void OnFrame() override {
+        // The console subscribes as it starts; show it once it has.
+        IMGUIDebug* console = m_console.Get();
+        if (console == nullptr || !console->m_started || console->IsDisplayed()) {
+            return;
+        }
+        Engine::Log::Warning("texture atlas 'dice' rebuilt");
+        Engine::Log::Info("frame budget 16.7 ms");
+        console->ToggleDisplay();
+        console->m_indexToShow = 1;
+    }
+
+private:
+    Engine::Ref<IMGUIDebug> m_console;
+};
+
 } // namespace
 
 void DebugShots::Register() {
+    Engine::SceneManager::RegisterScene(DEBUG_CONSOLE, [] {
+        Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
+        auto* shot = Engine::GameObject::Create("Shot")->AddComponent<DebugConsoleShot>();
+        shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
+    });
     Engine::SceneManager::RegisterScene(DEBUGGING_PANEL, [] {
         Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
         auto* shot = Engine::GameObject::Create("Shot")->AddComponent<DebuggingPanelShot>();

@@ -9,6 +9,7 @@
 #include "shell/debug/DebugMenuDebugPage.h"
 #include "shell/debug/DebugMenuTemplates.h"
 #include "shell/debug/IMGUIDebug.h"
+#include "shell/debug/IMGUIDebugView.h"
 #include "shell/debug/MiniDebugConsole.h"
 #include "shell/debug/OvantisDebugMenu.h"
 #include "tests/support/GameHarness.h"
@@ -93,8 +94,8 @@ TEST_F(DebugMenuTest, TheKeyOpensTheMenuWithItsPagesInOrderAndClosesIt) {
     EXPECT_EQ(core[2].rfind("Editor Version: ", 0), 0u);
     EXPECT_EQ(rows(1), (std::vector<std::string>{"Tarvo debug: Example text"}));
     EXPECT_EQ(rows(2), (std::vector<std::string>{"Unlock All Items", "Give 100 XP"}));
-    EXPECT_EQ(rows(3),
-              (std::vector<std::string>{"Button is visible", "MAX Mediation Debugger", "Debugging Panel"}));
+    EXPECT_EQ(rows(3), (std::vector<std::string>{"Button is visible", "MAX Mediation Debugger",
+                                                 "Debugging Panel", "Log Console"}));
     EXPECT_TRUE(rows(4).empty());
 
     Engine::Input::InjectKeyPress(Engine::Key::F12);
@@ -188,6 +189,51 @@ TEST_F(DebugMenuTest, ImguiConsoleJoinsLogsByNameAndStopsTheClockWhileShown) {
     console->ToggleDisplay();
     EXPECT_EQ(Engine::Time::TimeScale(), 0.5f);
     Engine::Time::SetTimeScale(1.0f);
+    Engine::Object::DestroyImmediate(object);
+}
+
+TEST_F(DebugMenuTest, ImguiConsoleDrawsItsToggleTheNamesThreeToARowAndTheSelectedLog) {
+    Engine::GameObject* object = Engine::GameObject::Create("IMGUIDebug");
+    auto* console = object->AddComponent<IMGUIDebug>();
+    m_game.RunFrames(1);
+    IMGUIDebugView* view = console->GetView();
+    ASSERT_NE(view, nullptr);
+    for (const char* name : {"net", "ads", "save"}) {
+        console->Log(name, "first");
+    }
+    console->Log("net", "second");
+    console->m_max = 4;
+    m_game.RunFrames(1);
+    EXPECT_TRUE(view->m_logButtons.empty()) << "hidden until the toggle is pressed";
+
+    view->m_toggle.Get()->OnClick().Invoke();
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
+    m_game.RunFrames(1);
+    ASSERT_EQ(view->m_logButtons.size(), 4u);
+    auto place = [&](std::size_t i) {
+        return view->m_logButtons[i]
+            .Get()
+            ->GetGameObject()
+            ->GetComponent<Engine::RectTransform>()
+            ->GetAnchoredPosition();
+    };
+    EXPECT_EQ(place(3).x, place(0).x);
+    EXPECT_LT(place(3).y, place(0).y);
+    EXPECT_EQ(place(2).y, place(0).y);
+    EXPECT_TRUE(view->m_textAreas.empty()) << "nothing selected";
+
+    // "first\nsecond" in areas of at most four characters; a later line adds an area.
+    view->m_logButtons[1].Get()->OnClick().Invoke();
+    m_game.RunFrames(1);
+    EXPECT_EQ(view->m_textAreas.size(), 3u);
+    console->Log("net", "x");
+    m_game.RunFrames(1);
+    EXPECT_EQ(view->m_textAreas.size(), 4u);
+
+    view->m_toggle.Get()->OnClick().Invoke();
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+    m_game.RunFrames(1);
+    EXPECT_TRUE(view->m_logButtons.empty());
     Engine::Object::DestroyImmediate(object);
 }
 
