@@ -5,6 +5,7 @@
 #include "core/SaveDataManager.h"
 #include "economy/InventoryItemManager.h"
 #include "economy/ProductManager.h"
+#include "economy/ThemeManager.h"
 #include "settings/CompetitionsServer.h"
 #include "settings/DorixGameSettingsManager.h"
 
@@ -158,8 +159,13 @@ bool GrantSkin(const std::string& skinName) {
     if (!product || inventory->HasPurchasedProduct(product.get())) {
         return false;
     }
-    // Recorded in the ledger, so the prize is owned across runs and devices, not only announced.
-    inventory->PurchaseInventoryItemsFromProduct(*product);
+    // Recorded in the ledger, so the prize is owned across runs and devices, not only announced; the
+    // theme manager also queues it for the new-dice celebration.
+    if (ThemeManager* themes = ThemeManager::Instance()) {
+        themes->UnlockSpecifiedDiceSkin(*product);
+    } else {
+        inventory->PurchaseInventoryItemsFromProduct(*product);
+    }
     return true;
 }
 

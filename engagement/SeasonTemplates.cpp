@@ -1,6 +1,7 @@
 #include "engagement/SeasonTemplates.h"
 
 #include "engagement/PopupSeasonCompetition.h"
+#include "engagement/StartScreenSeasonalExtra.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/Button.h"
@@ -112,8 +113,30 @@ Engine::GameObject* BuildSeasonJoin() {
     return frame.root;
 }
 
+// The player's team badge beside the quit button; it opens the standings.
+Engine::GameObject* TeamStatsButton(StartScreenSeasonalExtra* extra, Engine::GameObject* parent,
+                                    const std::string& name, const char* caption, ColorF face, ColorF pip) {
+    Pill pill = PillButton(name, parent, {{270.0f, 110.0f}, {165.0f, -730.0f}, LEFT}, SECONDARY, caption, 40);
+    RectTransform::Of(pill.label->GetGameObject())->SetAnchoredPosition({34.0f, 0.0f});
+    DieFace("Die", pill.Object(), {{70.0f, 70.0f}, {-88.0f, 0.0f}}, 3, face, pip);
+    OnClick(pill.button, extra, &StartScreenSeasonalExtra::OnTeamStatsPressed);
+    pill.Object()->SetActive(false);
+    return pill.Object();
+}
+
+Engine::GameObject* BuildSeasonalExtra() {
+    RectTransform* root = Fill("SeasonalExtra", nullptr);
+    auto* extra = root->GetGameObject()->AddComponent<StartScreenSeasonalExtra>();
+    extra->m_teamLeftStatsButtonObject = TeamStatsButton(extra, root->GetGameObject(), "TeamLeftStats",
+                                                         "PopupStatsChristmas.TeamLeft", DIE_FACE, SNOW_PIP);
+    extra->m_teamRightStatsButtonObject = TeamStatsButton(extra, root->GetGameObject(), "TeamRightStats",
+                                                          "PopupStatsChristmas.TeamRight", ELF_FACE, WHITE);
+    return root->GetGameObject();
+}
+
 } // namespace
 
 void SeasonTemplates::Register() {
+    Engine::Resources::RegisterTemplate(StartScreenSeasonalExtra::TEMPLATE_PATH, BuildSeasonalExtra);
     Engine::Resources::RegisterTemplate(PopupSeasonCompetition::TEMPLATE_PATH, BuildSeasonJoin);
 }

@@ -10,6 +10,7 @@
 #include "engagement/PopupWhatsNewValentine.h"
 #include "engagement/RatingWidget.h"
 #include "engagement/StartScreenFtueWidget.h"
+#include "engagement/StartScreenSeasonalExtra.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -56,6 +57,13 @@ void StartScreen::OnCreated() {
         m_ratingWidget = widget->GetComponent<RatingWidget>();
     }
     Core::Utils::SaveDataManager::SetString(SaveKeys::BootStrap::SAVE_VERSION, SAVE_VERSION);
+    if (Engine::GameObject* seasonal =
+            Engine::Resources::Instantiate(StartScreenSeasonalExtra::TEMPLATE_PATH, GetGameObject())) {
+        m_seasonalExtra = seasonal->GetComponent<StartScreenSeasonalExtra>();
+        if (StartScreenSeasonalExtra* extra = m_seasonalExtra.Get()) {
+            extra->CheckForSeasonalPopup(nullptr);
+        }
+    }
 
     const auto settings = Settings();
     if (!Core::Utils::SaveDataManager::GetBool(SaveKeys::NewFeatures::VALENTINE_INTRODUCTION) &&

@@ -10,6 +10,7 @@ class Image;
 class Text;
 } // namespace Engine
 class RatingWidget;
+class StartScreenSeasonalExtra;
 class StartScreenFtueWidget;
 
 // The home screen after the first-time tutorial. With the adventure button prominent (the default)
@@ -35,6 +36,8 @@ public:
     Engine::Ref<StartScreenFtueWidget> m_startScreenFtueWidget;
     // Made under the screen when it is created, hidden until the rating manager asks.
     Engine::Ref<RatingWidget> m_ratingWidget;
+    // The seasonal competition's buttons and popups, made under the screen when it is created.
+    Engine::Ref<StartScreenSeasonalExtra> m_seasonalExtra;
 
     // One play, adventure or shop press per visit: cleared once the screen has come back in.
     bool m_buttonPressed = false;

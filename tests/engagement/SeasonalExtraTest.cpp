@@ -1,0 +1,227 @@
+#include "backend/JSON.h"
+#include "backend/Server.h"
+#include "backend/ServerEndpoints.h"
+#include "core/BucketKeyTable.h"
+#include "core/SaveDataManager.h"
+#include "economy/InventoryItemManager.h"
+#include "economy/ProductManager.h"
+#include "engagement/PopupSeasonCompetition.h"
+#include "engagement/PopupStatsSeasonCompetition.h"
+#include "engagement/SeasonCompetition.h"
+#include "engagement/StartScreen.h"
+#include "engagement/StartScreenSeasonalExtra.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "settings/DorixGameSettingsManager.h"
+#include "shell/ScreenManager.h"
+#include "tests/support/GameHarness.h"
+#include "tests/support/loopback/LoopbackBackend.h"
+#include "tests/support/loopback/LoopbackCompetitions.h"
+#include "tests/support/loopback/LoopbackGameSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using Core::Utils::SaveDataManager;
+namespace Keys = SaveKeys::Competition;
+namespace Season = SeasonCompetition;
+
+constexpr const char* GOAL_SKIN = "Dice Skin 17 Snowman";
+constexpr const char* WINNER_SKIN = "dice_christmas_winner";
+
+JsonTable CompetitionJson(std::int64_t msRemaining, int snow, int elf) {
+    return JsonTable{{"client_id", Season::CURRENT_COMPETITION_CLIENT_ID},
+                     {"start", 1},
+                     {"ms_remaining", msRemaining},
+                     {"teams", JsonList{JsonValue(JsonTable{{"team_id", "snow"}, {"score", snow}}),
+                                        JsonValue(JsonTable{{"team_id", "elf"}, {"score", elf}})}}};
+}
+
+bool Owns(const char* skin) {
+    auto* products = Tarvo::Market::ProductManager::Instance();
+    auto* inventory = Tarvo::Market::InventoryItemManager::Instance();
+    const auto product = products != nullptr ? products->GetProductWithClientID(skin) : nullptr;
+    return product && inventory != nullptr && inventory->HasPurchasedProduct(product.get());
+}
+
+class SeasonalExtraTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GT(m_backend.Start(), 0);
+        m_backend.FeatureOf<TestSupport::LoopbackGameSettings>()->Set(
+            "christmasSettings", JsonTable{{"on", true}, {"sessionsForAutoShowStats", 2}});
+        m_competitions = m_backend.FeatureOf<TestSupport::LoopbackCompetitions>();
+        m_competitions->PutCompetition("c1", CompetitionJson(3 * Season::MS_PER_DAY, 10, 20));
+        // The skins' products as the game ships them, so the prizes are granted through the ledger.
+        const std::optional<std::string> text = Engine::Resources::LoadText("items/skin_catalogue");
+        ASSERT_TRUE(text);
+        const JsonValue catalogue = JSON::JsonDecode(*text);
+        ASSERT_NE(catalogue.AsTable(), nullptr);
+        for (const auto& [path, document] : *catalogue.AsTable()) {
+            if (const JsonTable* table = document.AsTable()) {
+                m_backend.SetDocuments(path, *table);
+            }
+        }
+        setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
+        StartScreenSeasonalExtra::s_playUnlockedNewDice = [this] { ++m_celebrations; };
+    }
+    void TearDown() override {
+        StartScreenSeasonalExtra::s_playUnlockedNewDice = nullptr;
+        if (m_game.IsBooted()) {
+            m_game.Shutdown();
+        }
+        m_backend.Stop();
+        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
+    }
+    bool Pump(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            m_game.RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    void BootOnline() {
+        m_game.BootWithTutorialDone();
+        ASSERT_TRUE(Pump([] { return !Tarvo::Server::Instance()->AuthDetails().GetAuthPlayerId().empty(); }));
+        ASSERT_TRUE(Pump([] {
+            const auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
+            return settings && settings->christmasSettings && settings->christmasSettings->on;
+        }));
+        ASSERT_TRUE(Pump([] {
+            auto* products = Tarvo::Market::ProductManager::Instance();
+            return products != nullptr && products->GetProductWithClientID(GOAL_SKIN) != nullptr;
+        }));
+        auto* start = dynamic_cast<StartScreen*>(UI::ScreenManager::Instance()->GetCurrentScreen());
+        ASSERT_NE(start, nullptr);
+        m_extra = start->m_seasonalExtra.Get();
+        ASSERT_NE(m_extra, nullptr);
+    }
+    // The start screen coming back into view.
+    void Reactivate() {
+        m_extra->GetGameObject()->SetActive(false);
+        m_extra->GetGameObject()->SetActive(true);
+    }
+    // The same, once the fetch it starts has its answer.
+    void ReactivateAndHear() {
+        const int heard = m_extra->AnswersHeard();
+        Reactivate();
+        ASSERT_TRUE(Pump([this, heard] { return m_extra->AnswersHeard() > heard; }));
+        m_game.RunFrames(2);
+    }
+    template <class T>
+    T* WaitForPopup() {
+        return Pump([] { return Engine::SceneManager::FindFirstActive<T>() != nullptr; })
+                   ? Engine::SceneManager::FindFirstActive<T>()
+                   : nullptr;
+    }
+
+    TestSupport::LoopbackBackend m_backend;
+    TestSupport::LoopbackCompetitions* m_competitions = nullptr;
+    TestSupport::GameHarness m_game;
+    StartScreenSeasonalExtra* m_extra = nullptr;
+    int m_celebrations = 0;
+};
+
+TEST_F(SeasonalExtraTest, JoinedScoredFinishedAndClaimedFromTheStartScreen) {
+    BootOnline();
+    // The settings may arrive after the screen was made: the start screen's own check, again.
+    if (Engine::SceneManager::FindFirstActive<PopupSeasonCompetition>() == nullptr) {
+        m_extra->CheckForSeasonalPopup(nullptr);
+    }
+    auto* join = WaitForPopup<PopupSeasonCompetition>();
+    ASSERT_NE(join, nullptr);
+    ASSERT_TRUE(Pump([join] { return join->GetCompetition() != nullptr; }));
+    join->PressedContinuePlayingButton();
+    join->OnTeamLeftPressed();
+    join->PressedContinuePlayingButton();
+    // The answer fetches the competition again and shows the player's team button.
+    ASSERT_TRUE(Pump([this] { return m_extra->m_teamLeftStatsButtonObject->IsActiveSelf(); }));
+    EXPECT_FALSE(m_extra->m_teamRightStatsButtonObject->IsActiveSelf());
+    EXPECT_EQ(SaveDataManager::GetString(Keys::XMAS_TEAM_ID, ""), "snow");
+
+    EXPECT_TRUE(Season::SendGameOverScore(6));
+    ASSERT_TRUE(Pump([this] { return m_competitions->TeamScore("c1", "snow") == 16; }));
+
+    // The personal goal (1000 lines without a ramp) grants its skin once.
+    SaveDataManager::SetInt(Keys::XMAS_COMPETITION_PERSONAL_PROGRESS, 999);
+    ReactivateAndHear();
+    EXPECT_FALSE(Owns(GOAL_SKIN));
+    SaveDataManager::SetInt(Keys::XMAS_COMPETITION_PERSONAL_PROGRESS, 1000);
+    ReactivateAndHear();
+    EXPECT_TRUE(Owns(GOAL_SKIN));
+    EXPECT_EQ(m_celebrations, 1);
+    ReactivateAndHear();
+    EXPECT_EQ(m_celebrations, 1);
+
+    // The season ends with snow ahead: the start screen opens the results, the winner claims.
+    m_competitions->PutCompetition("c1", CompetitionJson(0, 40, 20));
+    Reactivate();
+    auto* results = WaitForPopup<PopupStatsSeasonCompetition>();
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(Pump([results] { return results->GetCompetition() != nullptr; }));
+    EXPECT_EQ(results->GetState(), PopupStatsSeasonCompetition::State::RESULTS);
+    EXPECT_FALSE(m_extra->m_teamLeftStatsButtonObject->IsActiveSelf());
+    results->OnClaimPressed();
+    m_game.RunSeconds(1.0);
+    EXPECT_TRUE(Owns(WINNER_SKIN));
+    EXPECT_EQ(m_celebrations, 2);
+    EXPECT_TRUE(SaveDataManager::GetBool(Keys::XMAS_COMPETITION_SEEN_RESULTS));
+
+    // The feature is quiet from now on: it does not even ask.
+    const int heard = m_extra->AnswersHeard();
+    Reactivate();
+    m_game.RunSeconds(1.0);
+    EXPECT_EQ(m_extra->AnswersHeard(), heard);
+    EXPECT_EQ(Engine::SceneManager::FindFirstActive<PopupStatsSeasonCompetition>(), nullptr);
+    EXPECT_FALSE(m_extra->m_teamLeftStatsButtonObject->IsActiveSelf());
+}
+
+TEST_F(SeasonalExtraTest, TheStatsOpenByThemselvesAfterEnoughRunsOnlyForATeamWhileTheSeasonRuns) {
+    BootOnline();
+    struct Case {
+        const char* name;
+        int sessions;
+        int teamType;
+        std::int64_t msRemaining;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"third run", 3, 1, Season::MS_PER_DAY, true},
+        {"second run", 2, 1, Season::MS_PER_DAY, false},
+        {"opted out", 3, 2, Season::MS_PER_DAY, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_competitions->PutCompetition("c1", CompetitionJson(c.msRemaining, 10, 20));
+        SaveDataManager::SetBool(Keys::XMAS_SEEN_EXPLANATION, true);
+        SaveDataManager::SetBool(Keys::XMAS_ACKNOWLEDGED, true);
+        SaveDataManager::SetString(Keys::XMAS_COMPETITION_ID, "c1");
+        SaveDataManager::SetString(Keys::XMAS_TEAM_ID, c.teamType == 2 ? Season::OPTED_OUT_TEAM_ID : "elf");
+        SaveDataManager::SetInt(Keys::XMAS_TEAM_TYPE, c.teamType);
+        SaveDataManager::SetInt(Keys::XMAS_COMPETITION_SESSIONS_SINCE_STATS, c.sessions);
+        ReactivateAndHear();
+        auto* stats = Engine::SceneManager::FindFirstActive<PopupStatsSeasonCompetition>();
+        EXPECT_EQ(stats != nullptr, c.opens);
+        EXPECT_EQ(m_extra->m_teamRightStatsButtonObject->IsActiveSelf(), c.teamType == 1);
+        if (stats != nullptr) {
+            ASSERT_TRUE(Pump([stats] { return stats->GetCompetition() != nullptr; }));
+            EXPECT_EQ(SaveDataManager::GetInt(Keys::XMAS_COMPETITION_SESSIONS_SINCE_STATS, -1), 0);
+            stats->OnClosePressed();
+            m_game.RunSeconds(1.0);
+            EXPECT_FALSE(SaveDataManager::GetBool(Keys::XMAS_COMPETITION_SEEN_RESULTS));
+        }
+    }
+}
+
+} // namespace
