@@ -9,6 +9,7 @@
 #include "engagement/PopupWhatsNewShuffle.h"
 #include "engagement/PopupWhatsNewValentine.h"
 #include "engagement/RatingWidget.h"
+#include "engagement/SeasonCompPersonalGoalWidget.h"
 #include "engagement/SeasonTemplates.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -83,7 +84,7 @@ Engine::GameObject* BuildWhatsNew(const char* name, const char* title, const cha
 
 Engine::GameObject* BuildSeasonStats() {
     Card frame =
-        PopupCard("PopupStatsSeasonCompetition", 1100.0f, "PopupStatsChristmas.Title", Caption::Plain(""));
+        PopupCard("PopupStatsSeasonCompetition", 1200.0f, "PopupStatsChristmas.Title", Caption::Plain(""));
     auto* popup = frame.root->AddComponent<PopupStatsSeasonCompetition>();
     popup->m_standingText = frame.body;
     RectTransform::Of(frame.body->GetGameObject())->SetAnchoredPosition({0.0f, 250.0f});
@@ -97,8 +98,8 @@ Engine::GameObject* BuildSeasonStats() {
         Label(Rect("LeftScore", frame.card, {{300.0f, 120.0f}, {-180.0f, 10.0f}}), Caption::Plain(""), TITLE);
     popup->m_rightScoreText =
         Label(Rect("RightScore", frame.card, {{300.0f, 120.0f}, {180.0f, 10.0f}}), Caption::Plain(""), TITLE);
-    popup->m_personalText =
-        Label(Rect("PersonalGoal", frame.card, {{700.0f, 80.0f}, {0.0f, -140.0f}}), Caption::Plain(""), BODY);
+    popup->m_personalGoal = SeasonTemplates::BuildPersonalGoal(frame.card);
+    RectTransform::Of(popup->m_personalGoal->GetGameObject())->SetAnchoredPosition({0.0f, -215.0f});
     popup->m_spinnerObject = Label(Rect("Spinner", frame.card, {{700.0f, 80.0f}, {0.0f, -140.0f}}),
                                    "PopupStatsChristmas.Loading", BODY)
                                  ->GetGameObject();

@@ -2,6 +2,7 @@
 
 #include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
+#include "engagement/SeasonCompPersonalGoalWidget.h"
 #include "engagement/SeasonCompetition.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
@@ -39,6 +40,7 @@ std::string Thousands(std::int64_t value) {
 void PopupStatsSeasonCompetition::Init(State state) {
     m_state = state;
     Show(m_spinnerObject, true);
+    Show(m_personalGoal != nullptr ? m_personalGoal->GetGameObject() : nullptr, false);
     Show(m_claimButton, false);
     Show(m_closeButton, true);
     const std::string id = SaveDataManager::GetString(Keys::XMAS_COMPETITION_ID, "");
@@ -83,6 +85,10 @@ void PopupStatsSeasonCompetition::ShowStats() {
         SaveDataManager::GetInt(Keys::XMAS_COMPETITION_DAYS_REMAINING_ON_JOIN, 0));
     const int progress = SaveDataManager::GetInt(Keys::XMAS_COMPETITION_PERSONAL_PROGRESS, 0);
     Say(m_personalText, Thousands(progress) + " / " + Thousands(target));
+    if (m_personalGoal != nullptr) {
+        m_personalGoal->GetGameObject()->SetActive(true);
+        m_personalGoal->Initialise(*m_competition);
+    }
     ShowScores();
 }
 
@@ -92,6 +98,7 @@ void PopupStatsSeasonCompetition::ShowResults() {
     Say(m_standingText,
         Core::Localisation::TextManager::Get(won ? "PopupStatsChristmas.Won" : "PopupStatsChristmas.Lost"));
     Show(m_personalText != nullptr ? m_personalText->GetGameObject() : nullptr, false);
+    Show(m_personalGoal != nullptr ? m_personalGoal->GetGameObject() : nullptr, false);
     ShowScores();
     // Only a winner claims; on a tie nobody won, so nobody gets the button.
     Show(m_claimButton, won);

@@ -10,6 +10,7 @@ namespace Engine {
 class GameObject;
 class Text;
 } // namespace Engine
+class SeasonCompPersonalGoalWidget;
 
 // The competition's standing while it runs, and its result once it is over; members of the winning
 // team claim the season's dice skin here.
@@ -43,6 +44,7 @@ public:
     Engine::Text* m_leftScoreText = nullptr;
     Engine::Text* m_rightScoreText = nullptr;
     Engine::Text* m_personalText = nullptr;
+    SeasonCompPersonalGoalWidget* m_personalGoal = nullptr;
     Engine::GameObject* m_spinnerObject = nullptr;
     Engine::GameObject* m_claimButton = nullptr;
     Engine::GameObject* m_closeButton = nullptr;

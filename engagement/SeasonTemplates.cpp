@@ -1,6 +1,7 @@
 #include "engagement/SeasonTemplates.h"
 
 #include "engagement/PopupSeasonCompetition.h"
+#include "engagement/SeasonCompPersonalGoalWidget.h"
 #include "engagement/StartScreenSeasonalExtra.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -113,15 +114,54 @@ Engine::GameObject* BuildSeasonJoin() {
     return frame.root;
 }
 
-// The player's team badge beside the quit button; it opens the standings.
+} // namespace
+
+// A thermometer of the player's own lines beside the goal's texts.
+SeasonCompPersonalGoalWidget* SeasonTemplates::BuildPersonalGoal(Engine::GameObject* parent) {
+    RectTransform* root = Rect("SeasonCompPersonalGoal", parent, {{720.0f, 240.0f}});
+    auto* widget = root->GetGameObject()->AddComponent<SeasonCompPersonalGoalWidget>();
+    Paint(Fill("Back", root->GetGameObject()), NEUTRAL, 36.0f);
+    RectTransform* full = Rect("FullBar", root->GetGameObject(), {{56.0f, 190.0f}, {70.0f, 0.0f}, LEFT});
+    Paint(full, WHITE, 28.0f);
+    RectTransform* current = Rect("CurrentBar", full->GetGameObject(), {{56.0f, 0.0f}, {0.0f, 0.0f}, BOTTOM});
+    // Grows upwards from the bottom of the full bar.
+    current->SetPivot({0.5f, 0.0f});
+    current->SetAnchoredPosition({0.0f, 0.0f});
+    Paint(current, GOLD, 28.0f);
+    widget->m_fullProgressBar = full;
+    widget->m_currentProgressBar = current;
+    DieFace("Prize", root->GetGameObject(), {{110.0f, 110.0f}, {-80.0f, 0.0f}, RIGHT}, 6, DIE_FACE, SNOW_PIP);
+    widget->m_goalText = Label(Rect("Goal", root->GetGameObject(), {{480.0f, 70.0f}, {-15.0f, 45.0f}}),
+                               Caption::Plain(""), {40, INK, Engine::FontFace::Bold});
+    Engine::Text* toWin = Label(Rect("ToWin", root->GetGameObject(), {{480.0f, 90.0f}, {-15.0f, -40.0f}}),
+                                "ChristmasPopupPersonalGoal.ToWin", {34, SOFT_INK});
+    toWin->SetWrap(true);
+    widget->m_dorixToWinObject = toWin->GetGameObject();
+    Engine::Text* achieved =
+        Label(Rect("Achieved", root->GetGameObject(), {{480.0f, 90.0f}, {-15.0f, -40.0f}}),
+              "ChristmasPopupPersonalGoal.Achieved", {34, POSITIVE, Engine::FontFace::Bold});
+    achieved->SetWrap(true);
+    widget->m_goalAchievedObject = achieved->GetGameObject();
+    achieved->GetGameObject()->SetActive(false);
+    return widget;
+}
+
+namespace {
+
+// The player's team badge left of the play button; it opens the standings.
 Engine::GameObject* TeamStatsButton(StartScreenSeasonalExtra* extra, Engine::GameObject* parent,
                                     const std::string& name, const char* caption, ColorF face, ColorF pip) {
-    Pill pill = PillButton(name, parent, {{270.0f, 110.0f}, {165.0f, -730.0f}, LEFT}, SECONDARY, caption, 40);
-    RectTransform::Of(pill.label->GetGameObject())->SetAnchoredPosition({34.0f, 0.0f});
-    DieFace("Die", pill.Object(), {{70.0f, 70.0f}, {-88.0f, 0.0f}}, 3, face, pip);
-    OnClick(pill.button, extra, &StartScreenSeasonalExtra::OnTeamStatsPressed);
-    pill.Object()->SetActive(false);
-    return pill.Object();
+    RectTransform* badge = Rect(name, parent, {{190.0f, 200.0f}, {125.0f, -330.0f}, LEFT});
+    Engine::Image* back = Surface(badge, NEUTRAL, 36.0f);
+    back->SetShadow(SOFT_SHADOW, {0.0f, -6.0f});
+    auto* button = badge->GetGameObject()->AddComponent<Engine::Button>();
+    button->SetTargetGraphic(back);
+    DieFace("Die", badge->GetGameObject(), {{96.0f, 96.0f}, {0.0f, 28.0f}}, 3, face, pip);
+    Label(Rect("Name", badge->GetGameObject(), {{180.0f, 50.0f}, {0.0f, -58.0f}}), caption,
+          {34, INK, Engine::FontFace::Bold});
+    OnClick(button, extra, &StartScreenSeasonalExtra::OnTeamStatsPressed);
+    badge->GetGameObject()->SetActive(false);
+    return badge->GetGameObject();
 }
 
 Engine::GameObject* BuildSeasonalExtra() {
@@ -137,6 +177,8 @@ Engine::GameObject* BuildSeasonalExtra() {
 } // namespace
 
 void SeasonTemplates::Register() {
+    Engine::Resources::RegisterTemplate(SeasonCompPersonalGoalWidget::TEMPLATE_PATH,
+                                        [] { return BuildPersonalGoal(nullptr)->GetGameObject(); });
     Engine::Resources::RegisterTemplate(StartScreenSeasonalExtra::TEMPLATE_PATH, BuildSeasonalExtra);
     Engine::Resources::RegisterTemplate(PopupSeasonCompetition::TEMPLATE_PATH, BuildSeasonJoin);
 }

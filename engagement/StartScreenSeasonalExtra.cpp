@@ -2,6 +2,7 @@
 
 #include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
+#include "economy/ThemeManager.h"
 #include "engagement/PopupSeasonCompetition.h"
 #include "engagement/PopupStatsSeasonCompetition.h"
 #include "engagement/SeasonCompetition.h"
@@ -24,6 +25,12 @@ const DorixServerObjects::DorixGameSettings::CompetitionSettings* Settings() {
     const auto* manager = DorixGameSettingsManager::Instance();
     const auto settings = manager != nullptr ? manager->GetGameSettings() : nullptr;
     return settings ? settings->christmasSettings.get() : nullptr;
+}
+
+void PlayUnlockedNewDice() {
+    if (ThemeManager* themes = ThemeManager::Instance()) {
+        themes->PlayUnlockedNewDiceForRecentlyUnlocked();
+    }
 }
 
 bool ResultsSeen() {
@@ -189,8 +196,8 @@ void StartScreenSeasonalExtra::HandleStatsAnswer(int answer) {
     }
     SaveDataManager::SetBool(Keys::XMAS_COMPETITION_SEEN_RESULTS, true);
     SaveDataManager::SaveBucketData();
-    if (answer == PopupStatsSeasonCompetition::RESULTS_CLAIM_REWARD && s_playUnlockedNewDice) {
-        s_playUnlockedNewDice();
+    if (answer == PopupStatsSeasonCompetition::RESULTS_CLAIM_REWARD) {
+        PlayUnlockedNewDice();
     }
     SetupSeasonStatsButtonObject();
 }
@@ -211,9 +218,7 @@ void StartScreenSeasonalExtra::CheckPersonalGoal() {
     if (!SeasonCompetition::GrantSkin(m_personalDorixGoalDiceSkin)) {
         return;
     }
-    if (s_playUnlockedNewDice) {
-        s_playUnlockedNewDice();
-    }
+    PlayUnlockedNewDice();
     Core::Analytics::Dispatcher::SendEvent("competition_personal_goal_achieved", "competition_id",
                                            JsonValue(id));
 }

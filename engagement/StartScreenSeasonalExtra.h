@@ -4,7 +4,6 @@
 #include "engine/Ref.h"
 #include "settings/CompetitionsServer.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,10 +19,6 @@ class StartScreenSeasonalExtra : public Core::Utils::RequestBaseBehaviour,
                                  public CompetitionsServer::IDelegate {
 public:
     static constexpr const char* TEMPLATE_PATH = "Prefabs/StartScreen/SeasonalExtra";
-
-    // Shows the celebration of the skins just unlocked. The new-dice popup is not in the game yet:
-    // until it is, the skins stay queued in the theme manager (and are owned through the ledger).
-    static inline std::function<void()> s_playUnlockedNewDice;
 
     // With no competition when the start screen is created.
     void CheckForSeasonalPopup(std::shared_ptr<DorixServerObjects::Competition> competition);

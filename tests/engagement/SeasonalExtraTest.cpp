@@ -4,6 +4,7 @@
 #include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
 #include "economy/InventoryItemManager.h"
+#include "economy/PopupDiceUnlockWidget.h"
 #include "economy/ProductManager.h"
 #include "engagement/PopupSeasonCompetition.h"
 #include "engagement/PopupStatsSeasonCompetition.h"
@@ -70,10 +71,8 @@ protected:
             }
         }
         setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
-        StartScreenSeasonalExtra::s_playUnlockedNewDice = [this] { ++m_celebrations; };
     }
     void TearDown() override {
-        StartScreenSeasonalExtra::s_playUnlockedNewDice = nullptr;
         if (m_game.IsBooted()) {
             m_game.Shutdown();
         }
@@ -126,11 +125,22 @@ protected:
                    : nullptr;
     }
 
+    // Whether the new-dice popup opened; it is closed again.
+    bool Celebrated() {
+        m_game.RunFrames(2);
+        auto* popup = Engine::SceneManager::FindFirstActive<PopupDiceUnlockWidget>();
+        if (popup == nullptr) {
+            return false;
+        }
+        popup->ClosePopup();
+        m_game.RunSeconds(1.0);
+        return true;
+    }
+
     TestSupport::LoopbackBackend m_backend;
     TestSupport::LoopbackCompetitions* m_competitions = nullptr;
     TestSupport::GameHarness m_game;
     StartScreenSeasonalExtra* m_extra = nullptr;
-    int m_celebrations = 0;
 };
 
 TEST_F(SeasonalExtraTest, JoinedScoredFinishedAndClaimedFromTheStartScreen) {
@@ -157,12 +167,13 @@ TEST_F(SeasonalExtraTest, JoinedScoredFinishedAndClaimedFromTheStartScreen) {
     SaveDataManager::SetInt(Keys::XMAS_COMPETITION_PERSONAL_PROGRESS, 999);
     ReactivateAndHear();
     EXPECT_FALSE(Owns(GOAL_SKIN));
+    EXPECT_FALSE(Celebrated());
     SaveDataManager::SetInt(Keys::XMAS_COMPETITION_PERSONAL_PROGRESS, 1000);
     ReactivateAndHear();
     EXPECT_TRUE(Owns(GOAL_SKIN));
-    EXPECT_EQ(m_celebrations, 1);
+    EXPECT_TRUE(Celebrated());
     ReactivateAndHear();
-    EXPECT_EQ(m_celebrations, 1);
+    EXPECT_FALSE(Celebrated());
 
     // The season ends with snow ahead: the start screen opens the results, the winner claims.
     m_competitions->PutCompetition("c1", CompetitionJson(0, 40, 20));
@@ -175,7 +186,7 @@ TEST_F(SeasonalExtraTest, JoinedScoredFinishedAndClaimedFromTheStartScreen) {
     results->OnClaimPressed();
     m_game.RunSeconds(1.0);
     EXPECT_TRUE(Owns(WINNER_SKIN));
-    EXPECT_EQ(m_celebrations, 2);
+    EXPECT_TRUE(Celebrated());
     EXPECT_TRUE(SaveDataManager::GetBool(Keys::XMAS_COMPETITION_SEEN_RESULTS));
 
     // The feature is quiet from now on: it does not even ask.

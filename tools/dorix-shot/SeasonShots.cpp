@@ -22,7 +22,7 @@ namespace {
 
 using DorixServerObjects::Competition;
 
-enum class Kind { JOIN, RESULTS };
+enum class Kind { JOIN, RESULTS, GOAL };
 
 std::shared_ptr<Competition> MakeCompetition(std::int64_t msRemaining, int snow, int elf) {
     auto competition = std::make_shared<Competition>();
@@ -64,10 +64,18 @@ protected:
             }
         } else if (auto* popup = PopupBase::ShowPopup<PopupStatsSeasonCompetition>(
                        PopupStatsSeasonCompetition::TEMPLATE_PATH)) {
-            // A winner's results.
-            Core::Utils::SaveDataManager::SetString(SaveKeys::Competition::XMAS_TEAM_ID, "elf");
-            popup->Init(PopupStatsSeasonCompetition::State::RESULTS);
-            popup->GetCompetitionSuccess(MakeCompetition(0, 48210, 51377));
+            using Core::Utils::SaveDataManager;
+            SaveDataManager::SetString(SaveKeys::Competition::XMAS_TEAM_ID, "elf");
+            if (m_kind == Kind::RESULTS) {
+                // A winner's results.
+                popup->Init(PopupStatsSeasonCompetition::State::RESULTS);
+                popup->GetCompetitionSuccess(MakeCompetition(0, 48210, 51377));
+            } else {
+                // The standings while the season runs, with the player's goal well on its way.
+                SaveDataManager::SetInt(SaveKeys::Competition::XMAS_COMPETITION_PERSONAL_PROGRESS, 640);
+                popup->Init(PopupStatsSeasonCompetition::State::STATS);
+                popup->GetCompetitionSuccess(MakeCompetition(4 * 86400000LL, 31870, 29544));
+            }
         }
     }
 };
@@ -86,4 +94,5 @@ void RegisterShot(const char* scene, Kind kind) {
 void SeasonShots::Register() {
     RegisterShot("Shots/SeasonJoin", Kind::JOIN);
     RegisterShot("Shots/SeasonResults", Kind::RESULTS);
+    RegisterShot("Shots/SeasonGoal", Kind::GOAL);
 }
