@@ -119,23 +119,34 @@ std::shared_ptr<Competition> FindCurrent(const std::shared_ptr<Tarvo::ResponseOb
     return nullptr;
 }
 
-bool SendGameOverScore(std::int32_t dorix) {
+std::optional<StoredEntry> StoredTeam() {
+    StoredEntry entry{SaveDataManager::GetString(SaveKeys::Competition::XMAS_COMPETITION_ID, ""),
+                      SaveDataManager::GetString(SaveKeys::Competition::XMAS_TEAM_ID, "")};
+    // A player who left the competition is on no team: "none" is not a team to score for.
+    if (entry.competitionId.empty() || entry.teamId.empty() || entry.teamId == OPTED_OUT_TEAM_ID) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+std::optional<StoredEntry> GameOverScoreTarget(std::int32_t dorix) {
     const auto* manager = DorixGameSettingsManager::Instance();
     const auto settings = manager != nullptr ? manager->GetGameSettings() : nullptr;
     if (!settings || !settings->christmasSettings || !settings->christmasSettings->on || dorix <= 0) {
-        return false;
+        return std::nullopt;
     }
-    const std::string competitionId =
-        SaveDataManager::GetString(SaveKeys::Competition::XMAS_COMPETITION_ID, "");
-    const std::string teamId = SaveDataManager::GetString(SaveKeys::Competition::XMAS_TEAM_ID, "");
-    // A player who left the competition is on no team: "none" is not a team to score for.
-    if (competitionId.empty() || teamId.empty() || teamId == OPTED_OUT_TEAM_ID) {
+    return StoredTeam();
+}
+
+bool SendGameOverScore(std::int32_t dorix) {
+    const std::optional<StoredEntry> target = GameOverScoreTarget(dorix);
+    if (!target) {
         return false;
     }
     // Lives as long as the program: a score on its way outlasts the screen that sent it.
     static QuietDelegate delegate;
     static CompetitionsServer* server = new CompetitionsServer(&delegate);
-    server->SendCompetitionDorixScore({competitionId, teamId, dorix});
+    server->SendCompetitionDorixScore({target->competitionId, target->teamId, dorix});
     return true;
 }
 

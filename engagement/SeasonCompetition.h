@@ -45,9 +45,17 @@ float GoalFraction(std::int32_t progress, std::int32_t target);
 std::shared_ptr<DorixServerObjects::Competition>
 FindCurrent(const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer);
 
-// The game's count of lines summed to ten goes to the player's team at game over: only while the
-// competition is on, with a stored competition and a real team (a player who left it, "none",
-// sends nothing) and a count above 0. True when a score was sent.
+// The stored competition id and team id, when both are set and the team is a real one (a player
+// who left the competition, "none", has none).
+struct StoredEntry {
+    std::string competitionId;
+    std::string teamId;
+};
+std::optional<StoredEntry> StoredTeam();
+// Where the game's count of lines summed to ten goes at game over: only while the competition is
+// on, for a stored real team and a count above 0.
+std::optional<StoredEntry> GameOverScoreTarget(std::int32_t dorix);
+// Sends that count to the player's team (see GameOverScoreTarget). True when a score was sent.
 bool SendGameOverScore(std::int32_t dorix);
 
 // Grants the skin's product through the ledger, so the prize is owned and not only shown as new.

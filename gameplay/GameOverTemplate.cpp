@@ -4,7 +4,9 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "gameplay/GameOverDoubleCoinsWidget.h"
+#include "gameplay/GameOverHalloweenDoubleDorixWidget.h"
 #include "gameplay/GameOverWatchVideoWidget.h"
 #include "gameplay/GameplayScreen.h"
 #include "gameplay/WatchVideoCountdownButtonWidget.h"
@@ -85,6 +87,36 @@ WatchVideoCountdownButtonWidget* BuildCountdownButton(GameplayScreen* screen, Ga
     return widget;
 }
 
+// The seasonal doubling: the player's side, the game's count and the video button, above the card.
+void BuildSeasonalOffer(GameplayScreen* screen, GameObject* panelRoot) {
+    RectTransform* strip = Rect("SeasonalDouble", panelRoot, {{860.0f, 230.0f}, {0.0f, -250.0f}, TOP});
+    Surface(strip, TABLE_GLOW, 50.0f)->SetShadow(SHADOW, {0.0f, -12.0f});
+    GameObject* object = strip->GetGameObject();
+    auto* widget = object->AddComponent<GameOverHalloweenDoubleDorixWidget>();
+    const ColorF sides[] = {ColorF::FromRgba(0xE2504AFF), POSITIVE};
+    const char* names[] = {"LeftTeam", "RightTeam"};
+    for (int side = 0; side < 2; ++side) {
+        RectTransform* team = Rect(names[side], object, {{120.0f, 120.0f}, {95.0f, 0.0f}, LEFT});
+        Paint(team, sides[side], 60.0f);
+        DieFace("Die", team->GetGameObject(), {{70.0f, 70.0f}}, side == 0 ? 5 : 6, DIE_FACE, INK);
+        (side == 0 ? widget->m_leftTeam : widget->m_rightTeam) = team->GetGameObject();
+    }
+    widget->m_textPointsScored = Label(Rect("Points", object, {{170.0f, 100.0f}, {250.0f, 0.0f}, LEFT}),
+                                       Caption::Plain("+0"), {64, GOLD, Engine::FontFace::Bold});
+    Pill button = PillButton("DoubleButton", object, {{460.0f, 160.0f}, {-260.0f, 0.0f}, RIGHT}, CONFIRM,
+                             Caption::Plain(""), 44);
+    RectTransform* top = Rect("Top", button.Object(), {{330.0f, 60.0f}, {40.0f, 24.0f}});
+    RectTransform* bottom = Rect("Bottom", button.Object(), {{330.0f, 50.0f}, {40.0f, -30.0f}});
+    widget->m_doublePointsButtonTextTop = Label(top, Caption::Plain(""), {44, WHITE, Engine::FontFace::Bold});
+    widget->m_doublePointsButtonTextBottom = Label(bottom, Caption::Plain(""), {32, WHITE});
+    VideoMark(button.Object(), {62.0f, 0.0f}, 84.0f);
+    widget->m_doublePointsButtonImage = button.Object()->FindChild("VideoIcon");
+    widget->m_doublePointsButton = button.button;
+    OnClick(button.button, widget, &GameOverHalloweenDoubleDorixWidget::OnWatchVideoForDouble);
+    object->SetActive(false);
+    screen->m_gameOverDoubleDorixHalloween = widget;
+}
+
 } // namespace
 
 void GameOverTemplate::BuildTryAgainChoice(GameplayScreen* screen, GameObject* card) {
@@ -100,7 +132,9 @@ void GameOverTemplate::BuildTryAgainChoice(GameplayScreen* screen, GameObject* c
 
     Pill carryOn = PillButton("ContinueButton", choice, {{620.0f, 170.0f}, {0.0f, 270.0f}, BOTTOM}, PRIMARY,
                               "GameplayScreen.ContinuePlaying", 60);
+    // Inset on both sides: the caption stays centred whether the video mark shows or not.
     carryOn.label->GetGameObject()->GetComponent<RectTransform>()->SetOffsetMin({90.0f, 0.0f});
+    carryOn.label->GetGameObject()->GetComponent<RectTransform>()->SetOffsetMax({-90.0f, 0.0f});
     VideoMark(carryOn.Object(), {80.0f, 0.0f}, 96.0f);
     screen->m_watchVideoIcon = carryOn.Object()->FindChild("VideoIcon");
     OnClick(carryOn.button, screen, &GameplayScreen::OnContinuePressed);
@@ -145,4 +179,41 @@ void GameOverTemplate::BuildOffers(GameplayScreen* screen, GameObject* panelRoot
     OnClick(button.button, widget, &GameOverDoubleCoinsWidget::OnWatchVideoForDouble);
     object->SetActive(false);
     screen->m_gameOverDoubleCoins = widget;
+
+    BuildSeasonalOffer(screen, panelRoot);
+
+    // The ambient promotion above the card; the featured one and the share moment over everything.
+    screen->m_crossPromotionContainer =
+        Rect("CrossPromotion", panelRoot, {{860.0f, 170.0f}, {0.0f, -60.0f}, TOP})->GetGameObject();
+    screen->m_crossPromoFeatureContainer = Fill("CrossPromotionFeature", panelRoot)->GetGameObject();
+    screen->m_shareMomentContainer = Fill("ShareMoment", panelRoot)->GetGameObject();
+}
+
+void GameOverTemplate::BuildScreenCovers(GameplayScreen* screen, GameObject* screenRoot) {
+    // The target of a new adventure level, popping in over the board and fading away.
+    RectTransform* banner = Rect("TargetBanner", screenRoot, {{760.0f, 200.0f}, {0.0f, 200.0f}});
+    banner->GetGameObject()->AddComponent<Engine::CanvasGroup>();
+    Paint(banner, ACTION, 100.0f)->SetShadow(SHADOW, {0.0f, -14.0f});
+    screen->m_challengeBannerText = Label(Fill("Label", banner->GetGameObject()), Caption::Plain(""),
+                                          {72, WHITE, Engine::FontFace::Bold});
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = GameplayScreen::ANIM_TARGET_SCORE_IN;
+    clip->length = 1.8f;
+    using Ease = Engine::AnimationCurve::Ease;
+    const AnimationCurve pop({{0.0f, 0.2f, 0.0f, 0.0f, Ease::EASE_OUT}, {0.3f, 1.0f}, {1.8f, 1.0f}});
+    clip->tracks.push_back({"", Channel::SCALE_X, pop});
+    clip->tracks.push_back({"", Channel::SCALE_Y, pop});
+    clip->tracks.push_back(
+        {"", Channel::GROUP_ALPHA, AnimationCurve({{0.0f, 1.0f}, {1.3f, 1.0f}, {1.8f, 0.0f}})});
+    auto* animator = banner->GetGameObject()->AddComponent<Engine::Animator>();
+    animator->AddState(clip->name, clip);
+    screen->m_challengeAnimator = animator;
+    screen->m_challengeBanner = banner->GetGameObject();
+    banner->GetGameObject()->SetActive(false);
+
+    // Hides the game while the interstitial on the way home plays.
+    RectTransform* cover = Fill("HideAll", screenRoot);
+    Surface(cover, TABLE_TOP);
+    cover->GetGameObject()->SetActive(false);
+    screen->m_hideAllLayout = cover->GetGameObject();
 }

@@ -13,5 +13,7 @@ namespace GameOverTemplate {
 void BuildTryAgainChoice(GameplayScreen* screen, Engine::GameObject* card);
 // Under the panel's card, over its backdrop; sets the screen's widget fields.
 void BuildOffers(GameplayScreen* screen, Engine::GameObject* panelRoot);
+// Over the whole screen, built last: the adventure target banner and the cover of the way home.
+void BuildScreenCovers(GameplayScreen* screen, Engine::GameObject* screenRoot);
 
 } // namespace GameOverTemplate

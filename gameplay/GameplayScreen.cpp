@@ -2,19 +2,27 @@
 
 #include "backend/Server.h"
 #include "core/SaveDataManager.h"
+#include "economy/LivesManager.h"
+#include "economy/PopupNoLives.h"
 #include "economy/RewardedVideos.h"
 #include "economy/ShopScreen.h"
+#include "engagement/PopupShareMoment.h"
 #include "engagement/SeasonCompetition.h"
+#include "engagement/SnapShot.h"
+#include "engine/EndOfFrame.h"
 #include "engine/GameObject.h"
 #include "engine/WaitSeconds.h"
 #include "engine/anim/Animator.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "gameplay/Counter.h"
 #include "gameplay/DiceGroupTray.h"
 #include "gameplay/FTUE.h"
 #include "gameplay/GameOverDoubleCoinsWidget.h"
+#include "gameplay/GameOverHalloweenDoubleDorixWidget.h"
 #include "gameplay/GameOverWatchVideoWidget.h"
 #include "gameplay/GamePlaySaveManager.h"
 #include "gameplay/GameplayEvents.h"
@@ -30,6 +38,7 @@
 #include "settings/GameSettingsUtils.h"
 #include "shell/AudioManager.h"
 #include "shell/DorixScreenManager.h"
+#include "shell/FullScreenLoading.h"
 #include "shell/GeneralEvents.h"
 #include "shell/PopupBase.h"
 #include "shell/PopupNoConnection.h"
@@ -113,6 +122,16 @@ void GameplayScreen::OnCreated() {
     SetActive(m_helpUI, false);
     SetActive(m_outOfMovesUI, false);
     SetActive(m_helpButton, L == LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
+
+    m_competitionsServer = std::make_unique<CompetitionsServer>(this);
+    if (const DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance()) {
+        const auto settings = manager->GetGameSettings();
+        SetActive(m_watchVideoIcon, !manager->ShouldBlockBombAds() && settings && settings->adsIconOn);
+    }
+    if (L >= 0) {
+        SetActive(m_homeLife, LivesEnabled());
+        SetActive(m_restartLife, LivesEnabled());
+    }
 
     const bool endless = L < 0;
     SetText(m_quitConfirmText, TextManager::Get(endless ? HOME_CONFIRM : QUIT_CONFIRM));
@@ -437,7 +456,11 @@ void GameplayScreen::OnPauseMenuQuitPressed() {
 
 void GameplayScreen::OnPauseRestartSelected() {
     PlaySound(SFX_BUTTON_POSITIVE);
-    // The out-of-lives popup on the last life joins with the lives manager.
+    // A restart takes the last life: the player is asked to get one more first.
+    if (LivesEnabled() && LivesLeft() == 1) {
+        DisplayNoLivesPopup();
+        return;
+    }
     SetActive(m_pauseSubtext, false);
     SetActive(m_pauseMenu, false);
     SetActive(m_restartConfirmation, true);
@@ -483,6 +506,10 @@ void GameplayScreen::OnRetry() {
     if (GameOverDoubleCoinsWidget* widget = m_gameOverDoubleCoins.Get()) {
         widget->GetGameObject()->SetActive(false);
     }
+    if (GameOverHalloweenDoubleDorixWidget* widget = m_gameOverDoubleDorixHalloween.Get()) {
+        widget->GetGameObject()->SetActive(false);
+    }
+    m_competitionDorix = 0;
     m_buttonPressed = false;
     SetActive(m_gameOverUI, false);
     SetActive(m_restartConfirmation, false);
@@ -494,7 +521,67 @@ void GameplayScreen::OnRetry() {
         }
     });
     HandleRestart();
+    if (Engine::GameObject* share = m_shareMomentGO.Get()) {
+        Engine::Object::Destroy(share);
+    }
+    m_shareMomentGO = nullptr;
     GameplayEvents::SendRestartEvent();
+}
+
+bool GameplayScreen::LivesEnabled() const {
+    // No settings read yet: no lives record, and lives count for nothing.
+    const auto settings = Settings();
+    return m_levelNumber >= 0 && settings && settings->livesSettings && settings->livesSettings->enabled;
+}
+
+int GameplayScreen::LivesLeft() const {
+    const LivesManager* lives = LivesManager::Instance();
+    return lives != nullptr ? lives->GetNumLives() : 0;
+}
+
+void GameplayScreen::DisplayNoLivesPopup() {
+    Core::Analytics::Dispatcher::SendEvent("out_of_lives_popup", "location", JsonValue("gameplay_screen"));
+    Engine::Ref<GameplayScreen> self(this);
+    Core::Utils::PopupBase::ShowPopup<PopupNoLives>(PopupNoLives::TEMPLATE_PATH, [self](int) {
+        GameplayScreen* screen = self.Get();
+        if (screen == nullptr || screen->LivesLeft() <= 1) {
+            return;
+        }
+        if (screen->m_levelNumber >= 0) {
+            screen->SendAventureFinishAnalytic("adventure_retry", "pause");
+        }
+        Core::Analytics::Dispatcher::SendEvent("pause_menu_restart_pressed", "challenge",
+                                               JsonValue(screen->m_levelNumber));
+        screen->OnRetry();
+    });
+}
+
+void GameplayScreen::SendAdventureEndAnalytics(const std::string& action, bool win) {
+    Core::Analytics::Dispatcher::SendEvent(win ? "adventure_complete_next" : "adventure_failed_next",
+                                           {{"action", action}, {"level_number", m_levelNumber}});
+}
+
+void GameplayScreen::RequestInterstitialWithSpinner() {
+    struct State {
+        bool done = false;
+        bool spinning = false;
+    };
+    auto state = std::make_shared<State>();
+    const bool shown = RequestInterstitial(DEFAULT_INTERSTITIAL, [state] {
+        state->done = true;
+        if (state->spinning) {
+            state->spinning = false;
+            if (UI::FullScreenLoading* loading = UI::FullScreenLoading::Instance()) {
+                loading->RequestReceived();
+            }
+        }
+    });
+    if (shown && !state->done) {
+        if (UI::FullScreenLoading* loading = UI::FullScreenLoading::Instance()) {
+            state->spinning = true;
+            loading->RequestSent();
+        }
+    }
 }
 
 void GameplayScreen::OnQuit() {
@@ -534,6 +621,9 @@ void GameplayScreen::HandleSystemBackPressed() {
 }
 
 void GameplayScreen::HandleNoMovesLeft() {
+    if (IsActiveAndEnabled()) {
+        StartRoutine(SnapshotThenShare(false));
+    }
     SetActive(m_options, false);
     SetActive(m_highscoreObject, false);
     SetActive(m_outOfMovesUI, true);
@@ -700,6 +790,9 @@ void GameplayScreen::HandleGameOver(bool triggerUI, ScoreBar::GameoverLocation l
         countdown->StopCountdown();
     }
     if (triggerUI) {
+        ShowShareMomentOrFeature(location);
+        ShowAmbientPromotion();
+        SendCompetitionScore();
         ShowDoubleCoinsOffer();
     }
     SetActive(m_noMovesLeftOptions, false);
@@ -710,40 +803,206 @@ void GameplayScreen::HandleGameOver(bool triggerUI, ScoreBar::GameoverLocation l
     SetActive(m_outOfMovesUI, false);
     if (ScoreBar* scoreBar = m_scoreBar.Get()) {
         scoreBar->HandleGameOver(triggerUI, location);
-        if (triggerUI) {
-            SeasonCompetition::SendGameOverScore(scoreBar->GetDorix());
+    }
+}
+
+Engine::Routine GameplayScreen::SnapshotThenShare(bool share) {
+    // The board as drawn in this frame.
+    co_await Engine::EndOfFrame{};
+    if (GridCreator* grid = m_grid.Get()) {
+        UI::SnapShot::TakeCanvasSnapshot(
+            Engine::RectTransform::Of(grid->GetGameObject()), [this](Engine::PixelBuffer picture) {
+                m_textureSnap = picture.Width() > 0 && picture.Height() > 0
+                                    ? Engine::Sprite::FromPixels(std::move(picture))
+                                    : nullptr;
+            });
+    }
+    if (share) {
+        ShowShareMoment();
+    }
+}
+
+void GameplayScreen::ShowShareMomentOrFeature(ScoreBar::GameoverLocation location) {
+    if (m_levelNumber < 0) {
+        if (location == ScoreBar::GameoverLocation::VIDEO_NO_THANKS) {
+            ShowShareMoment();
+        } else if (location == ScoreBar::GameoverLocation::GAME_OVER && IsActiveAndEnabled()) {
+            StartRoutine(SnapshotThenShare(true));
         }
+    }
+    Engine::GameObject* container = m_crossPromoFeatureContainer.Get();
+    if (container != nullptr && s_promotions.canShowFeature && s_promotions.create &&
+        s_promotions.canShowFeature()) {
+        if (Engine::GameObject* feature = s_promotions.create(container, true)) {
+            m_crossPromotionFeatureObject = feature;
+            // The featured promotion takes the share moment's place while it shows.
+            SetActive(m_shareMomentContainer, false);
+        }
+    }
+}
+
+void GameplayScreen::ShowShareMoment() {
+    Engine::GameObject* container = m_shareMomentContainer.Get();
+    if (container == nullptr) {
+        return;
+    }
+    if (Engine::GameObject* previous = m_shareMomentGO.Get()) {
+        Engine::Object::Destroy(previous);
+    }
+    const ScoreBar* scoreBar = m_scoreBar.Get();
+    Dorix::PopupShareMoment* popup = Dorix::PopupShareMoment::ShowPopup(
+        m_textureSnap, scoreBar != nullptr ? scoreBar->Score() : 0, container);
+    m_shareMomentGO = popup != nullptr ? popup->GetGameObject() : nullptr;
+}
+
+void GameplayScreen::ShowAmbientPromotion() {
+    if (Engine::GameObject* ambient = m_crossPromotionObject.Get()) {
+        ambient->SetActive(true);
+        return;
+    }
+    Engine::GameObject* container = m_crossPromotionContainer.Get();
+    if (container != nullptr && s_promotions.create) {
+        m_crossPromotionObject = s_promotions.create(container, false);
+    }
+}
+
+void GameplayScreen::HideCrossPromotion() {
+    SetActive(m_crossPromotionObject, false);
+    if (Engine::GameObject* feature = m_crossPromotionFeatureObject.Get()) {
+        Engine::Object::Destroy(feature);
+    }
+    m_crossPromotionFeatureObject = nullptr;
+    SetActive(m_shareMomentContainer, true);
+}
+
+void GameplayScreen::SendCompetitionScore() {
+    const ScoreBar* scoreBar = m_scoreBar.Get();
+    const int dorix = scoreBar != nullptr ? scoreBar->GetDorix() : 0;
+    m_competitionDorix = 0;
+    const auto target = SeasonCompetition::GameOverScoreTarget(dorix);
+    if (!target || !m_competitionsServer) {
+        return;
+    }
+    m_competitionDorix = dorix;
+    m_competitionsServer->SendCompetitionDorixScore({target->competitionId, target->teamId, dorix});
+    if (GameOverHalloweenDoubleDorixWidget* widget = m_gameOverDoubleDorixHalloween.Get()) {
+        widget->Configure(dorix);
+    }
+}
+
+void GameplayScreen::SendCompetitionScoreSuccess(std::shared_ptr<DorixServerObjects::Competition>) {
+    // A score that arrives after a retry belongs to a game that is gone.
+    if (m_competitionDorix <= 0 || !IsActive(m_gameOverUI)) {
+        return;
+    }
+    if (GameOverHalloweenDoubleDorixWidget* widget = m_gameOverDoubleDorixHalloween.Get()) {
+        widget->GetGameObject()->SetActive(true);
     }
 }
 
 void GameplayScreen::OnGameOverRetryPressed() {
     PlaySound(SFX_BUTTON_POSITIVE);
+    const int L = m_levelNumber;
+    if (LivesEnabled() && LivesLeft() == 0) {
+        DisplayNoLivesPopup();
+        return;
+    }
+    if (L < 0) {
+        Core::Analytics::Dispatcher::SendEvent("game_over_retry_pressed");
+    } else {
+        SendAventureFinishAnalytic("adventure_retry", "game_over");
+        const LevelManager* levels = LevelManager::Instance();
+        SendAdventureEndAnalytics("retry", levels != nullptr && levels->GetJustCompletedLevel() == L);
+    }
     OnRetry();
+    Dorix::PopupShareMoment::HidePopup();
+    HideCrossPromotion();
+    RequestInterstitialWithSpinner();
 }
 
 void GameplayScreen::OnGameOverHomePressed() {
-    if (m_leaving) {
+    // A second press while the interstitial plays would ask for another one.
+    if (m_leaving || m_homePending) {
         return;
     }
+    m_homePending = true;
     const int L = m_levelNumber;
-    if (L == LevelManager::ENDLESS_MODE_LEVEL_NUMBER) {
-        GamePlaySaveManager::SetInt(GamePlaySaveManager::VIDEO_OFFERED, 0);
-    } else if (L == LevelManager::EXPERT_MODE_LEVEL_NUMBER) {
-        GamePlaySaveManager::SetInt(GamePlaySaveManager::EXPERT_VIDEO_OFFERED_KEY, 0);
+    if (L < 0) {
+        SetContinueTaken(false);
     } else {
+        SendAventureFinishAnalytic("adventure_home", "game_over");
+    }
+    Core::Analytics::Dispatcher::SendEvent("pause_menu_quit_pressed");
+    if (L >= 0) {
+        // The adventure board is reset before leaving.
         GameplayEvents::SendRestartEvent();
     }
     PlaySound(SFX_BUTTON_POSITIVE);
-    OnQuit();
+    Engine::Ref<GameplayScreen> self(this);
+    if (RequestInterstitial(DEFAULT_INTERSTITIAL, [self] {
+            if (GameplayScreen* screen = self.Get()) {
+                screen->OnQuit();
+            }
+        })) {
+        if (!m_leaving) {
+            SetActive(m_hideAllLayout, true);
+        }
+    }
+    if (L < 0) {
+        Core::Analytics::Dispatcher::SendEvent("game_over_home_pressed");
+    } else {
+        const LevelManager* levels = LevelManager::Instance();
+        SendAdventureEndAnalytics("home", levels != nullptr && levels->GetJustCompletedLevel() == L);
+    }
 }
 
 void GameplayScreen::OnNextLevelPressed() {
+    // A second press while the interstitial plays would skip a level.
+    if (m_nextLevelPending) {
+        return;
+    }
+    if (LivesEnabled() && LivesLeft() == 0) {
+        DisplayNoLivesPopup();
+        return;
+    }
     PlaySound(SFX_BUTTON_POSITIVE);
     if (LevelManager* levels = LevelManager::Instance()) {
         levels->SetNextLevel();
     }
     GridPiece::ResetDiceOnGrid();
+    m_nextLevelPending = true;
+    Engine::Ref<GameplayScreen> self(this);
+    RequestInterstitial(DEFAULT_INTERSTITIAL, [self] {
+        if (GameplayScreen* screen = self.Get()) {
+            screen->StartNewLevel();
+        }
+    });
+    HideCrossPromotion();
+}
+
+void GameplayScreen::StartNewLevel() {
+    m_nextLevelPending = false;
     m_levelNumber = GamePlaySaveManager::GetLevelNumber();
+    SetActive(m_challengeBanner, true);
+    if (Engine::Text* banner = m_challengeBannerText.Get()) {
+        const LevelManager* levels = LevelManager::Instance();
+        const auto level = levels != nullptr ? levels->GetCurrentLevel() : nullptr;
+        const int target = level && level->starThresholds && !level->starThresholds->empty()
+                               ? level->starThresholds->front()
+                               : 0;
+        std::string text = TextManager::Get(TARGET_SCORE);
+        if (const auto at = text.find("{0}"); at != std::string::npos) {
+            text.replace(at, 3, std::to_string(target));
+        }
+        banner->SetText(text);
+    }
+    PlaySound(SFX_CHALLENGE_START);
+    Engine::Ref<GameplayScreen> self(this);
+    PlayThen(m_challengeAnimator, ANIM_TARGET_SCORE_IN, [self] {
+        if (GameplayScreen* screen = self.Get()) {
+            SetActive(screen->m_challengeBanner, false);
+        }
+    });
     if (GridCreator* grid = m_grid.Get()) {
         grid->GenerateGrid();
     }
@@ -752,4 +1011,5 @@ void GameplayScreen::OnNextLevelPressed() {
     if (ScoreBar* scoreBar = m_scoreBar.Get()) {
         scoreBar->Reload();
     }
+    SendAdventureEndAnalytics("next_level", true);
 }

@@ -4,9 +4,11 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "gameplay/ScoreBar.h"
+#include "settings/CompetitionsServer.h"
 #include "shell/Screen.h"
 
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -14,11 +16,13 @@ namespace Engine {
 class Animator;
 class Button;
 class GameObject;
+class Sprite;
 class Text;
 } // namespace Engine
 class DiceGroupTray;
 class FTUE;
 class GameOverDoubleCoinsWidget;
+class GameOverHalloweenDoubleDorixWidget;
 class GameOverWatchVideoWidget;
 class GridCreator;
 class UndoButton;
@@ -26,7 +30,7 @@ class UndoButton;
 // The screen that hosts the board for one game: the endless mode (-1), the expert mode (-2) or an
 // adventure level (0 and up). It owns no rules; it lays its panels over the board (pause, help,
 // out of moves, game over), starts and restarts games and leaves to the other screens.
-class GameplayScreen : public UI::Screen {
+class GameplayScreen : public UI::Screen, public CompetitionsServer::IDelegate {
 public:
     static constexpr const char* CONTINUE_GAME_TITLE = "GameplayScreen.ContinueGameTitle";
     static constexpr const char* CONTINUE_GAME_BODY = "GameplayScreen.ContinueGameBody";
@@ -50,6 +54,9 @@ public:
     static constexpr const char* ANIM_TIMERTEXTANIM = "TimerTextAnim";
     static constexpr const char* SFX_BUTTON_POSITIVE = "ButtonPositive";
     static constexpr const char* SFX_BUTTON_NEGATIVE = "ButtonNegative";
+    static constexpr const char* ANIM_TARGET_SCORE_IN = "TargetScoreMessageIN";
+    static constexpr const char* SFX_CHALLENGE_START = "ChallengeStartWithWoosh";
+    static constexpr const char* TARGET_SCORE = "GameplayScreen.TargetScore";
     static constexpr const char* CONTINUE_VIDEO_LOCATION = "game_over_continue";
     static constexpr const char* DEFAULT_INTERSTITIAL = "DefaultInterstitial";
     // Waits of the continue: before it acts, and before the centre bomb shows (the board's).
@@ -65,6 +72,18 @@ public:
     static inline AdHooks s_ads;
     // Whether the internet is reachable; without it the request client's view (no network loss).
     static inline std::function<bool()> s_hasInternet;
+
+    // The game-over panel's cross promotions. Empty until the promotion widgets exist: no slot shows.
+    struct PromotionHooks {
+        // A promotion may show at the featured location.
+        std::function<bool()> canShowFeature;
+        // Creates the featured (true) or ambient (false) promotion in the container, initialised with
+        // its analytics location ("game_over_feature" or "game_over"); null when there is none.
+        std::function<Engine::GameObject*(Engine::GameObject* container, bool featured)> create;
+    };
+    static inline PromotionHooks s_promotions;
+    static constexpr const char* PROMOTION_FEATURE_LOCATION = "game_over_feature";
+    static constexpr const char* PROMOTION_AMBIENT_LOCATION = "game_over";
     // Asks for an interstitial whose step runs exactly once: when it closes, or at once when none
     // shows. True when one shows.
     static bool RequestInterstitial(const std::string& location, std::function<void()> step);
@@ -105,6 +124,16 @@ public:
     bool IsTryAgainShown() const;
 
     ScoreBar::GameoverLocation GetGameOverLocation() const { return m_gameOverLocation; }
+    // The board as it was when the moves ran out (or at a later game over); none before.
+    const std::shared_ptr<Engine::Sprite>& GetSnapshot() const { return m_textureSnap; }
+
+    // The competitions facade's answers: a score that arrived shows the doubling offer.
+    void GetCompetitionSuccess(std::shared_ptr<DorixServerObjects::Competition>) override {}
+    void GetCompetitionFail() override {}
+    void GetCompetitionsSuccess(std::shared_ptr<Tarvo::ResponseObjectHandler>) override {}
+    void GetCompetitionsFail() override {}
+    void SendCompetitionScoreSuccess(std::shared_ptr<DorixServerObjects::Competition> competition) override;
+    void SendCompetitionScoreFail() override {}
     GridCreator* GetGrid() const;
     DiceGroupTray* GetTray() const;
     ScoreBar* GetScoreBar() const;
@@ -134,6 +163,18 @@ public:
     Engine::Ref<GameOverWatchVideoWidget> m_gameOverWatchVideo;
     Engine::Ref<Engine::GameObject> m_watchVideoIcon;
     Engine::Ref<GameOverDoubleCoinsWidget> m_gameOverDoubleCoins;
+    Engine::Ref<GameOverHalloweenDoubleDorixWidget> m_gameOverDoubleDorixHalloween;
+    Engine::Ref<Engine::GameObject> m_shareMomentContainer;
+    Engine::Ref<Engine::GameObject> m_crossPromotionContainer;
+    Engine::Ref<Engine::GameObject> m_crossPromoFeatureContainer;
+    // Covers the screen while the interstitial of the way home plays.
+    Engine::Ref<Engine::GameObject> m_hideAllLayout;
+    // The adventure target-score banner.
+    Engine::Ref<Engine::GameObject> m_challengeBanner;
+    Engine::Ref<Engine::Animator> m_challengeAnimator;
+    Engine::Ref<Engine::Text> m_challengeBannerText;
+    Engine::Ref<Engine::GameObject> m_homeLife;
+    Engine::Ref<Engine::GameObject> m_restartLife;
     Engine::Ref<Engine::GameObject> m_outOfMovesUI;
     Engine::Ref<Engine::Animator> m_outOfMovesAnimator;
     Engine::Ref<Engine::GameObject> m_collectionButton;
@@ -165,6 +206,20 @@ private:
     void HandleContinueVideo(int result);
     void StartBombSequence();
     void ShowDoubleCoinsOffer();
+    void ShowShareMomentOrFeature(ScoreBar::GameoverLocation location);
+    void ShowShareMoment();
+    Engine::Routine SnapshotThenShare(bool share);
+    void ShowAmbientPromotion();
+    void SendCompetitionScore();
+    void HideCrossPromotion();
+    void StartNewLevel();
+    void DisplayNoLivesPopup();
+    // Lives count for this level: an adventure level with the lives settings on.
+    bool LivesEnabled() const;
+    int LivesLeft() const;
+    void SendAdventureEndAnalytics(const std::string& action, bool win);
+    // The full-screen spinner while an interstitial shows, closed by the interstitial's step.
+    void RequestInterstitialWithSpinner();
     // The continue of this game was taken ("video_offered" or its expert twin).
     bool ContinueTaken() const;
     void SetContinueTaken(bool taken);
@@ -198,5 +253,14 @@ private:
     bool m_leaving = false;
     bool m_outOfMovesRunning = false;
     bool m_continuePending = false;
+    bool m_nextLevelPending = false;
+    bool m_homePending = false;
+    std::shared_ptr<Engine::Sprite> m_textureSnap;
+    Engine::Ref<Engine::GameObject> m_shareMomentGO;
+    Engine::Ref<Engine::GameObject> m_crossPromotionObject;
+    Engine::Ref<Engine::GameObject> m_crossPromotionFeatureObject;
+    std::unique_ptr<CompetitionsServer> m_competitionsServer;
+    // The count sent with the last competition score, shown by the doubling offer when it arrives.
+    int m_competitionDorix = 0;
     int m_levelNumber = -1;
 };

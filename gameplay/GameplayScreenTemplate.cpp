@@ -51,6 +51,16 @@ void MakeCrown(GameObject* parent, Vector2 anchor, Vector2 position, float size)
     }
 }
 
+// A heart at the right end of a pill: the press costs a life.
+GameObject* LifeBadge(GameObject* pill) {
+    RectTransform* badge = Rect("Life", pill, {{96.0f, 96.0f}, {-70.0f, 0.0f}, RIGHT});
+    Paint(badge, WHITE, 48.0f);
+    Label(Fill("Heart", badge->GetGameObject()), Caption::Plain("\u2665"),
+          {60, ColorF::FromRgba(0xE2504AFF), Engine::FontFace::Bold});
+    badge->GetGameObject()->SetActive(false);
+    return badge->GetGameObject();
+}
+
 // A yes/no question that takes the pause card's place.
 struct Question {
     GameObject* root = nullptr;
@@ -91,6 +101,9 @@ void BuildPausePanel(GameplayScreen* screen, GameObject* parent) {
                            Caption::Plain(TextManager::Get("GameplayScreen.Home")), 60);
     OnClick(home.button, screen, &GameplayScreen::OnPauseQuitSelected);
     screen->m_quitButtonText.emplace_back(home.label);
+    // On an adventure level with lives, leaving or restarting costs a life.
+    screen->m_restartLife = LifeBadge(restart.Object());
+    screen->m_homeLife = LifeBadge(home.Object());
 
     Pill sound = PillButton("SoundToggle", menu, {{600.0f, 130.0f}, {0.0f, -860.0f}, TOP},
                             {TABLE_GLOW, WHITE}, Caption::Plain(""), 50);
@@ -294,6 +307,7 @@ GameObject* BuildGameplayScreen() {
         BuildGameOverPanel(screen, scoreBar, object);
     }
     BuildPausePanel(screen, object);
+    GameOverTemplate::BuildScreenCovers(screen, object);
     return object;
 }
 

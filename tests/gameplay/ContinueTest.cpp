@@ -132,6 +132,7 @@ TEST_F(Continue, OnlyAFinishedVideoBuysTheBombAnyOtherEndingEndsTheGame) {
         RunUntilIdle();
         m_gameOvers.clear();
         m_videoLocations.clear();
+        m_interstitials.clear();
         Sent();
         m_analytics.Clear();
 

@@ -4,6 +4,7 @@
 #include "core/BaseBehaviour.h"
 #include "core/DorixSaveManager.h"
 #include "economy/RewardedVideos.h"
+#include "engagement/PopupShareMoment.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/DiceGroupTray.h"
+#include "gameplay/GameOverHalloweenDoubleDorixWidget.h"
 #include "gameplay/GamePlaySaveManager.h"
 #include "gameplay/GameplayEvents.h"
 #include "gameplay/GameplayScreen.h"
@@ -99,6 +101,13 @@ protected:
             GameplayEvents::SendNoMovesLeftEvent();
         } else if (m_frame == 8 && m_moment == Moment::GAME_OVER_WIDGETS) {
             screen->OnNoThanksPressed();
+        } else if (m_frame == 12 && m_moment == Moment::GAME_OVER_WIDGETS) {
+            // The share moment closed, as a tap beside it does; the team's score has arrived.
+            Dorix::PopupShareMoment::HidePopup();
+            if (GameOverHalloweenDoubleDorixWidget* seasonal = screen->m_gameOverDoubleDorixHalloween.Get()) {
+                seasonal->Configure(9);
+                seasonal->GetGameObject()->SetActive(true);
+            }
         } else if (m_frame == 4 && m_moment == Moment::UNDO_CONFIRMATION) {
             screen->OnUndoPressed();
         }
