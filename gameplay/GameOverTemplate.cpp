@@ -211,6 +211,31 @@ void GameOverTemplate::BuildScreenCovers(GameplayScreen* screen, GameObject* scr
     screen->m_challengeBanner = banner->GetGameObject();
     banner->GetGameObject()->SetActive(false);
 
+    // The timed ad's offer: a break in play that only the ad's ending closes.
+    Card timed = Panel("TimedAdPopup", screenRoot, {860.0f, 900.0f}, "GameplayScreen.TimedAdTitle");
+    Label(Rect("Body", timed.card, {{740.0f, 260.0f}, {0.0f, 40.0f}}), "GameplayScreen.TimedAdBody", BODY);
+    Pill watch = PillButton("WatchButton", timed.card, {{620.0f, 170.0f}, {0.0f, 150.0f}, BOTTOM}, PRIMARY,
+                            "GameplayScreen.TimedAdWatch", 56);
+    watch.label->GetGameObject()->GetComponent<RectTransform>()->SetOffsetMin({90.0f, 0.0f});
+    watch.label->GetGameObject()->GetComponent<RectTransform>()->SetOffsetMax({-90.0f, 0.0f});
+    VideoMark(watch.Object(), {80.0f, 0.0f}, 96.0f);
+    OnClick(watch.button, screen, &GameplayScreen::OnWatchAdInterruptPressed);
+    auto* timedAnimator = timed.card->AddComponent<Engine::Animator>();
+    timedAnimator->AddState(GameplayScreen::ANIM_POPUPIN,
+                            ScaleClip(GameplayScreen::ANIM_POPUPIN, "", 0.25f, 0.6f, 1.0f));
+    timedAnimator->AddState(GameplayScreen::ANIM_POPUPOUT,
+                            ScaleClip(GameplayScreen::ANIM_POPUPOUT, "", 0.2f, 1.0f, 0.6f));
+    screen->m_timedAdPopup = timed.root;
+    screen->m_timedAdAnimator = timedAnimator;
+    timed.root->SetActive(false);
+
+    // The replay of the last turn; the recorder has none to show on this system, so it stays hidden.
+    Pill replay = PillButton("ReplayButton", screenRoot, {{150.0f, 150.0f}, {-110.0f, -120.0f}, {1.0f, 1.0f}},
+                             QUIET, Caption::Plain("\u21BA"), 70);
+    OnClick(replay.button, screen, &GameplayScreen::OnShowEveryplayRecording);
+    replay.Object()->SetActive(false);
+    screen->m_everyplayReplayWidget = replay.Object();
+
     // Hides the game while the interstitial on the way home plays.
     RectTransform* cover = Fill("HideAll", screenRoot);
     Surface(cover, TABLE_TOP);

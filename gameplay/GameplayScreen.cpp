@@ -32,10 +32,14 @@
 #include "gameplay/LevelTile.h"
 #include "gameplay/PayForRotateWidget.h"
 #include "gameplay/UndoButton.h"
+#include "monetisation/AdEvents.h"
+#include "monetisation/AdsManager.h"
 #include "monetisation/Dispatcher.h"
+#include "monetisation/EveryplayManager.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "settings/GameSettingsUtils.h"
+#include "settings/SettingsHooks.h"
 #include "shell/AudioManager.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/FullScreenLoading.h"
@@ -65,6 +69,10 @@ void SetText(const Engine::Ref<Engine::Text>& text, const std::string& value) {
     if (Engine::Text* label = text.Get()) {
         label->SetText(value);
     }
+}
+
+EveryplayManager* Recorder() {
+    return EveryplayManager::IsInitialized() ? EveryplayManager::Instance() : nullptr;
 }
 
 std::shared_ptr<DorixServerObjects::DorixGameSettings> Settings() {
@@ -145,6 +153,10 @@ void GameplayScreen::OnCreated() {
     GameplayEvents::NoMovesLeft.Subscribe<&GameplayScreen::HandleNoMovesLeft>(this);
     GameplayEvents::TurnComplete.Subscribe<&GameplayScreen::HandleTurnComplete>(this);
     GameplayEvents::ActivateBomb.Subscribe<&GameplayScreen::HandleActivateBomb>(this);
+    GameplayEvents::TurnStarted.Subscribe<&GameplayScreen::HandleTurnStarted>(this);
+    GameplayEvents::DicePickedUp.Subscribe<&GameplayScreen::HandleDicePickedUp>(this);
+    GameplayEvents::DiceDroppedbackToTray.Subscribe<&GameplayScreen::HandleDiceDroppedbackToTray>(this);
+    Core::Events::AdEvents::AdStartedShow.Subscribe<&GameplayScreen::HandleAdStartedShow>(this);
     GameplayEvents::ActivateCentreBomb.Subscribe<&GameplayScreen::HandleActivateCentreBomb>(this);
     Core::Events::GeneralEvents::SystemBackPressed.Subscribe<&GameplayScreen::HandleSystemBackPressed>(this);
 
@@ -170,6 +182,10 @@ void GameplayScreen::OnDestroyed() {
     GameplayEvents::NoMovesLeft.Unsubscribe<&GameplayScreen::HandleNoMovesLeft>(this);
     GameplayEvents::TurnComplete.Unsubscribe<&GameplayScreen::HandleTurnComplete>(this);
     GameplayEvents::ActivateBomb.Unsubscribe<&GameplayScreen::HandleActivateBomb>(this);
+    GameplayEvents::TurnStarted.Unsubscribe<&GameplayScreen::HandleTurnStarted>(this);
+    GameplayEvents::DicePickedUp.Unsubscribe<&GameplayScreen::HandleDicePickedUp>(this);
+    GameplayEvents::DiceDroppedbackToTray.Unsubscribe<&GameplayScreen::HandleDiceDroppedbackToTray>(this);
+    Core::Events::AdEvents::AdStartedShow.Unsubscribe<&GameplayScreen::HandleAdStartedShow>(this);
     GameplayEvents::ActivateCentreBomb.Unsubscribe<&GameplayScreen::HandleActivateCentreBomb>(this);
     Core::Events::GeneralEvents::SystemBackPressed.Unsubscribe<&GameplayScreen::HandleSystemBackPressed>(
         this);
@@ -276,7 +292,14 @@ bool GameplayScreen::RequestInterstitial(const std::string& location, std::funct
             step();
         }
     };
-    const bool shown = s_ads.showInterstitial && s_ads.showInterstitial(location, once);
+    bool shown = false;
+    if (s_ads.showInterstitial) {
+        shown = s_ads.showInterstitial(location, once);
+    } else if (Core::Ads::AdsManager::IsInitialized()) {
+        if (Core::Ads::AdsManager* ads = Core::Ads::AdsManager::Instance()) {
+            shown = ads->TryToShowInterstitial(location, once);
+        }
+    }
     if (!shown) {
         once();
     }
@@ -289,7 +312,186 @@ void GameplayScreen::HandleTurnComplete() {
     if (Core::Utils::SaveDataManager* saves = Core::Utils::SaveDataManager::Instance()) {
         saves->Save(false);
     }
-    // The timed-ad popup and the replay recording join with the advertising manager.
+    TryTimedAdPopup();
+    const auto settings = Settings();
+    if (settings && settings->everyplaySettings && settings->everyplaySettings->enabled &&
+        IsActiveAndEnabled()) {
+        m_processingCompletingVideo = true;
+        StartRoutine(CompleteRecording());
+    }
+}
+
+void GameplayScreen::HandleTurnStarted() {
+    StartRecording();
+}
+
+void GameplayScreen::HandleDicePickedUp() {
+    if (!IsActive(m_everyplayReplayWidget)) {
+        StartRecording();
+    }
+}
+
+void GameplayScreen::HandleDiceDroppedbackToTray() {
+    if (EveryplayManager* recorder = Recorder()) {
+        recorder->StopRecording();
+    }
+}
+
+void GameplayScreen::StartRecording() {
+    const auto settings = Settings();
+    if (!settings || !settings->everyplaySettings || !settings->everyplaySettings->enabled ||
+        m_processingCompletingVideo) {
+        return;
+    }
+    if (EveryplayManager* recorder = Recorder()) {
+        recorder->StartRecording();
+    }
+    SetActive(m_everyplayReplayWidget, false);
+}
+
+Engine::Routine GameplayScreen::CompleteRecording() {
+    const auto settings = Settings();
+    const float wait = settings && settings->everyplaySettings
+                           ? settings->everyplaySettings->videoFinishAdditionalTime
+                           : 0.2f;
+    co_await Engine::WaitSeconds{wait};
+    EveryplayManager* recorder = Recorder();
+    const bool recorded = recorder != nullptr && recorder->StopRecording();
+    const ScoreBar* scoreBar = m_scoreBar.Get();
+    if (recorded && scoreBar != nullptr &&
+        (scoreBar->DidAchieveComboLastTurn() || scoreBar->DidAchieveMulitLineLastTurn())) {
+        m_analyticReplayMethodName = scoreBar->DidAchieveComboLastTurn() ? "combo" : "";
+        if (scoreBar->DidAchieveMulitLineLastTurn()) {
+            m_analyticReplayMethodName += m_analyticReplayMethodName.empty() ? "multiline" : "+multiline";
+        }
+        SetActive(m_everyplayReplayWidget, HasInternet());
+    }
+    m_processingCompletingVideo = false;
+}
+
+void GameplayScreen::OnShowEveryplayRecording() {
+    PlaySound(SFX_BUTTON_POSITIVE);
+    if (EveryplayManager* recorder = Recorder()) {
+        recorder->ShowRecording();
+    }
+    EveryplayManager::SendReplayPressedAnalyticEvent(m_analyticReplayMethodName);
+}
+
+void GameplayScreen::HandleEveryplayVideoCompletedUpload(int videoId) {
+    EveryplayManager::SendUploadAnalyticEvent(m_analyticReplayMethodName, videoId);
+}
+
+bool GameplayScreen::TimedAdReady() const {
+    const auto settings = Settings();
+    if (settings && settings->timedAdIsInterstitial) {
+        Core::Ads::AdsManager* ads =
+            Core::Ads::AdsManager::IsInitialized() ? Core::Ads::AdsManager::Instance() : nullptr;
+        return ads != nullptr && ads->IsInterstitialReady();
+    }
+    return RewardedVideos::CanShow(TIMED_AD_LOCATION);
+}
+
+void GameplayScreen::TryTimedAdPopup() {
+    if (!HasInternet()) {
+        return;
+    }
+    const ScoreBar* scoreBar = m_scoreBar.Get();
+    if (scoreBar == nullptr ||
+        !GameSettingsUtils::CanDisplayTimedAdPopup(
+            scoreBar->GetCumulativeGameLength(), scoreBar->GetCurrentGameLength(),
+            Engine::KeyValueStore::Current().GetInt(SaveKeys::Plain::TURNS_COMPLETED, 0))) {
+        return;
+    }
+    const auto settings = Settings();
+    const bool ready = TimedAdReady();
+    if (settings && settings->useDirectAdForTimedAdPopup) {
+        if (ready) {
+            ShowTimedAd();
+            Core::Analytics::Dispatcher::SendEvent("ad_interrupt_shown", "doing_great_shown", JsonValue(0));
+        }
+        return;
+    }
+    if (IsActive(m_timedAdPopup) || !ready) {
+        return;
+    }
+    SetActive(m_timedAdPopup, true);
+    if (ScoreBar* bar = m_scoreBar.Get()) {
+        bar->ResetTimedAd();
+    }
+    PlayThen(m_timedAdAnimator, ANIM_POPUPIN, nullptr);
+    SetTrayEnabled(false);
+    Core::Analytics::Dispatcher::SendEvent("ad_interrupt_shown", "doing_great_shown", JsonValue(1));
+}
+
+void GameplayScreen::OnWatchAdInterruptPressed() {
+    // One ad at a time: the popup waits for this one's answer.
+    if (m_timedAdPending) {
+        return;
+    }
+    PlaySound(SFX_BUTTON_POSITIVE);
+    Core::Analytics::Dispatcher::SendEvent("ad_interrupt_watch_ad");
+    ShowTimedAd();
+}
+
+void GameplayScreen::ShowTimedAd() {
+    Engine::Ref<GameplayScreen> self(this);
+    const auto settings = Settings();
+    if (settings && settings->timedAdIsInterstitial) {
+        RequestInterstitial(TIMED_AD_INTERSTITIAL_LOCATION, [self] {
+            if (GameplayScreen* screen = self.Get()) {
+                screen->CloseTimedAdPopup();
+            }
+        });
+        return;
+    }
+    m_timedAdPending = true;
+    RewardedVideos::Show(
+        [self](RewardedVideos::VideoResult result) {
+            GameplayScreen* screen = self.Get();
+            if (screen == nullptr) {
+                return;
+            }
+            screen->m_timedAdPending = false;
+            // Only a finished video counts as watched; any ending closes the popup, so a video that
+            // keeps failing never leaves the board locked behind it.
+            if (result == RewardedVideos::VideoResult::Finished) {
+                Core::Analytics::Dispatcher::SendEvent("ad_video_continue");
+            }
+            screen->PlayThen(screen->m_timedAdAnimator, ANIM_POPUPOUT, [self] {
+                if (GameplayScreen* live = self.Get()) {
+                    live->CloseTimedAdPopup();
+                }
+            });
+        },
+        TIMED_AD_LOCATION);
+}
+
+void GameplayScreen::CloseTimedAdPopup() {
+    SetActive(m_timedAdPopup, false);
+    SetTrayEnabled(true);
+    GamePlaySaveManager::SetString(GamePlaySaveManager::GAME_TIME, GamePlaySaveManager::SubKey(m_levelNumber),
+                                   "0");
+}
+
+void GameplayScreen::HandleAdStartedShow() {
+    m_interstitialPlaying = true;
+    if (ScoreBar* scoreBar = m_scoreBar.Get()) {
+        scoreBar->ResetTimedAd();
+    }
+}
+
+void GameplayScreen::OnAppPause(bool paused) {
+    UI::Screen::OnAppPause(paused);
+    if (paused) {
+        return;
+    }
+    // Back in the foreground: the pause panel opens unless an ad was what took the player away. The
+    // desktop has no foreground to come back to, so only a phone build asks for it.
+    if (s_pauseOnForeground && !m_interstitialPlaying && !IsActive(m_pauseUI) && !IsActive(m_gameOverUI) &&
+        LevelManager::GetFTUECompeleted()) {
+        OnPausedPressed();
+    }
+    m_interstitialPlaying = false;
 }
 
 bool GameplayScreen::IsBombBusy() const {
@@ -348,6 +550,7 @@ void GameplayScreen::OnPausedPressed() {
     SetActive(m_pauseMenu, true);
     SetActive(m_quitConfirmation, false);
     SetActive(m_restartConfirmation, false);
+    SetActive(m_undoConfirmation, false);
     ShowPauseSubtext();
     if (IsActiveAndEnabled()) {
         StartRoutine(SyncSoundToggle());
@@ -367,6 +570,7 @@ void GameplayScreen::OnResumePressed() {
     Engine::Ref<GameplayScreen> self(this);
     if (IsActive(m_helpUI)) {
         SetTrayEnabled(true);
+        EnableBannerAds(true);
         PlayThen(m_helpAnimator, ANIM_HELPOUT, [self] {
             if (GameplayScreen* screen = self.Get()) {
                 SetActive(screen->m_helpUI, false);
@@ -381,6 +585,14 @@ void GameplayScreen::OnResumePressed() {
     }
 }
 
+void GameplayScreen::EnableBannerAds(bool enable) {
+    if (Core::Ads::AdsManager::IsInitialized()) {
+        if (Core::Ads::AdsManager* ads = Core::Ads::AdsManager::Instance()) {
+            ads->EnableBannerAds(enable);
+        }
+    }
+}
+
 void GameplayScreen::ShowHelp() {
     if (IsBombBusy()) {
         return;
@@ -390,6 +602,7 @@ void GameplayScreen::ShowHelp() {
     PlayThen(m_helpAnimator, ANIM_HELPIN, nullptr);
     PlaySound(SFX_BUTTON_POSITIVE);
     Core::Analytics::Dispatcher::SendEvent("pause_menu_help_pressed");
+    EnableBannerAds(false);
 }
 
 void GameplayScreen::ToggleSFX(bool isOn) {
@@ -604,18 +817,54 @@ void GameplayScreen::OnUndoPressed() {
         return;
     }
     PlaySound(SFX_BUTTON_POSITIVE);
-    // The first-undo confirmation of a video undo comes with the advertising manager; coins (the
-    // default) and the tutorial go straight to the button.
+    const auto settings = Settings();
+    const bool coins = !settings || settings->undoUsesCoins;
+    const bool asked = Core::Utils::SaveDataManager::GetInt(SaveKeys::GamePlay::FIRST_UNDO, 1) != 1;
+    const bool tutorial = !LevelManager::GetFTUECompeleted() && m_levelNumber < 0;
+    if (coins || asked || Tarvo::SettingsHooks::Current().HasPurchasedNoAds() || tutorial) {
+        if (UndoButton* undo = m_undoButton.Get()) {
+            undo->TryUndo();
+        }
+        return;
+    }
+    // The first undo paid with a video asks first.
+    SetActive(m_pauseUI, true);
+    SetActive(m_pauseMenu, false);
+    SetActive(m_quitConfirmation, false);
+    SetActive(m_restartConfirmation, false);
+    SetActive(m_undoConfirmation, true);
+    PlayThen(m_pauseAnimator, ANIM_UNDOPOPUPIN, nullptr);
+}
+
+void GameplayScreen::OnUndoConfirm() {
+    PlaySound(SFX_BUTTON_POSITIVE);
+    Core::Utils::SaveDataManager::SetInt(SaveKeys::GamePlay::FIRST_UNDO, 0);
     if (UndoButton* undo = m_undoButton.Get()) {
         undo->TryUndo();
     }
+    CloseUndoConfirmation();
+}
+
+void GameplayScreen::OnUndoCancel() {
+    PlaySound(SFX_BUTTON_NEGATIVE);
+    CloseUndoConfirmation();
+}
+
+void GameplayScreen::CloseUndoConfirmation() {
+    Engine::Ref<GameplayScreen> self(this);
+    PlayThen(m_pauseAnimator, ANIM_UNDOPOPUPOUT, [self] {
+        if (GameplayScreen* screen = self.Get()) {
+            SetActive(screen->m_undoConfirmation, false);
+            SetActive(screen->m_pauseUI, false);
+        }
+    });
 }
 
 void GameplayScreen::HandleSystemBackPressed() {
     if (IsActive(m_pauseUI) || IsActive(m_helpUI)) {
         OnResumePressed();
     } else if (LevelManager::GetFTUECompeleted() && !IsActive(m_gameOverUI) &&
-               !Core::Utils::PopupBase::IsTherePopupActive()) {
+               !Core::Utils::PopupBase::IsTherePopupActive() && !IsActive(m_timedAdPopup)) {
         OnPausedPressed();
     }
 }

@@ -58,6 +58,10 @@ public:
     static constexpr const char* SFX_CHALLENGE_START = "ChallengeStartWithWoosh";
     static constexpr const char* TARGET_SCORE = "GameplayScreen.TargetScore";
     static constexpr const char* CONTINUE_VIDEO_LOCATION = "game_over_continue";
+    static constexpr const char* TIMED_AD_LOCATION = "timed_ad";
+    static constexpr const char* TIMED_AD_INTERSTITIAL_LOCATION = "timed_popup_interstitial_location";
+    static constexpr const char* ANIM_UNDOPOPUPIN = "UndoPopUpIn";
+    static constexpr const char* ANIM_UNDOPOPUPOUT = "UndoPopUpOut";
     static constexpr const char* DEFAULT_INTERSTITIAL = "DefaultInterstitial";
     // Waits of the continue: before it acts, and before the centre bomb shows (the board's).
     static constexpr float CONTINUE_DELAY_SECONDS = 0.2f;
@@ -115,6 +119,14 @@ public:
     void OnGameOverHomePressed();
     void OnNextLevelPressed();
     void OnUndoPressed();
+    void OnUndoConfirm();
+    void OnUndoCancel();
+    void OnWatchAdInterruptPressed();
+    void OnShowEveryplayRecording();
+    // No event reaches it: the recorder never uploads.
+    void HandleEveryplayVideoCompletedUpload(int videoId);
+    // A phone build opens the pause panel when the game comes back to the foreground.
+    static inline bool s_pauseOnForeground = false;
     // The try-again choice after out of moves: the one continue per game, or the end of it.
     void OnContinuePressed();
     void OnNoThanksPressed();
@@ -164,6 +176,11 @@ public:
     Engine::Ref<Engine::GameObject> m_watchVideoIcon;
     Engine::Ref<GameOverDoubleCoinsWidget> m_gameOverDoubleCoins;
     Engine::Ref<GameOverHalloweenDoubleDorixWidget> m_gameOverDoubleDorixHalloween;
+    // The first-undo question, on the pause panel's card.
+    Engine::Ref<Engine::GameObject> m_undoConfirmation;
+    Engine::Ref<Engine::GameObject> m_timedAdPopup;
+    Engine::Ref<Engine::Animator> m_timedAdAnimator;
+    Engine::Ref<Engine::GameObject> m_everyplayReplayWidget;
     Engine::Ref<Engine::GameObject> m_shareMomentContainer;
     Engine::Ref<Engine::GameObject> m_crossPromotionContainer;
     Engine::Ref<Engine::GameObject> m_crossPromoFeatureContainer;
@@ -193,6 +210,7 @@ protected:
     void OnCreated() override;
     void OnStarted() override;
     void OnDestroyed() override;
+    void OnAppPause(bool paused) override;
 
 private:
     void HandleRestart();
@@ -200,6 +218,18 @@ private:
     void HandleNoMovesLeft();
     void HandleGameOver(bool triggerUI, ScoreBar::GameoverLocation location);
     void HandleActivateBomb();
+    void HandleTurnStarted();
+    void HandleDicePickedUp();
+    void HandleDiceDroppedbackToTray();
+    void HandleAdStartedShow();
+    void StartRecording();
+    Engine::Routine CompleteRecording();
+    void TryTimedAdPopup();
+    bool TimedAdReady() const;
+    void ShowTimedAd();
+    void CloseTimedAdPopup();
+    void CloseUndoConfirmation();
+    static void EnableBannerAds(bool enable);
     void HandleActivateCentreBomb();
     void ShowTryAgain();
     Engine::Routine Continue();
@@ -255,6 +285,10 @@ private:
     bool m_continuePending = false;
     bool m_nextLevelPending = false;
     bool m_homePending = false;
+    bool m_timedAdPending = false;
+    bool m_interstitialPlaying = false;
+    bool m_processingCompletingVideo = false;
+    std::string m_analyticReplayMethodName;
     std::shared_ptr<Engine::Sprite> m_textureSnap;
     Engine::Ref<Engine::GameObject> m_shareMomentGO;
     Engine::Ref<Engine::GameObject> m_crossPromotionObject;

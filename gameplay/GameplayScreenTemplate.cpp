@@ -69,16 +69,16 @@ struct Question {
     Pill no;
 };
 
-Question MakeQuestion(const std::string& name, GameObject* card, const Caption& question,
-                      const Caption& yes) {
+Question MakeQuestion(const std::string& name, GameObject* card, const Caption& question, const Caption& yes,
+                      const Caption& no = "PopupYesNo.No") {
     Question parts;
     parts.root = Fill(name, card)->GetGameObject();
     parts.text =
         Label(Rect("Question", parts.root, {{740.0f, 300.0f}, {0.0f, 120.0f}}), question, QUESTION_FONT);
     parts.yes =
         PillButton("YesButton", parts.root, {{340.0f, 150.0f}, {190.0f, 160.0f}, BOTTOM}, PRIMARY, yes, 56);
-    parts.no = PillButton("NoButton", parts.root, {{340.0f, 150.0f}, {-190.0f, 160.0f}, BOTTOM}, SECONDARY,
-                          "PopupYesNo.No", 56);
+    parts.no =
+        PillButton("NoButton", parts.root, {{340.0f, 150.0f}, {-190.0f, 160.0f}, BOTTOM}, SECONDARY, no, 56);
     parts.root->SetActive(false);
     return parts;
 }
@@ -142,6 +142,17 @@ void BuildPausePanel(GameplayScreen* screen, GameObject* parent) {
     OnClick(quitQuestion.yes.button, screen, &GameplayScreen::OnPauseMenuQuitPressed);
     OnClick(quitQuestion.no.button, screen, &GameplayScreen::OnQuitCancel);
     screen->m_quitConfirmation = quitQuestion.root;
+
+    // The first undo paid with a video asks first.
+    Question undoQuestion = MakeQuestion("UndoConfirmation", panel.card, "GameplayScreen.UndoConfirm",
+                                         "GameplayScreen.Undo", "GameplayScreen.Cancel");
+    // Its own heading over the card's "Paused".
+    RectTransform* undoTitle = Rect("Title", undoQuestion.root, {{760.0f, 130.0f}, {0.0f, -105.0f}, TOP});
+    Paint(undoTitle, CARD);
+    Label(Fill("Label", undoTitle->GetGameObject()), "GameplayScreen.UndoTitle", TITLE);
+    OnClick(undoQuestion.yes.button, screen, &GameplayScreen::OnUndoConfirm);
+    OnClick(undoQuestion.no.button, screen, &GameplayScreen::OnUndoCancel);
+    screen->m_undoConfirmation = undoQuestion.root;
 
     panel.root->SetActive(false);
 }

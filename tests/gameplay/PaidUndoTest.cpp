@@ -1,4 +1,5 @@
 #include "core/BucketKeyTable.h"
+#include "core/SaveDataManager.h"
 #include "economy/CoinAccount.h"
 #include "economy/RewardedVideos.h"
 #include "engine/storage/KeyValueStore.h"
@@ -51,6 +52,8 @@ protected:
             onFinish(m_video);
         };
         Tarvo::SettingsHooks::Current().hasPurchasedNoAds = [this] { return m_noAds; };
+        // The first video undo's question was answered: each press goes to the button.
+        Core::Utils::SaveDataManager::SetInt(SaveKeys::GamePlay::FIRST_UNDO, 0);
         Core::Analytics::Handler::SetUserId(std::string("p1"));
         Core::Analytics::Handler::FlushSession();
         m_analytics.Clear();

@@ -1,0 +1,170 @@
+#include "core/BucketKeyTable.h"
+#include "core/SaveDataManager.h"
+#include "economy/RewardedVideos.h"
+#include "engine/GameObject.h"
+#include "gameplay/DiceGroupTray.h"
+#include "gameplay/GameplayEvents.h"
+#include "gameplay/GameplayScreen.h"
+#include "gameplay/GridPiece.h"
+#include "monetisation/Handler.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixGameSettingsManager.h"
+#include "settings/SettingsHooks.h"
+#include "tests/gameplay/PlayFixture.h"
+#include "tests/support/RecordingAnalytics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Core::Utils::SaveDataManager;
+using GameplayTest::PlayFixture;
+using Video = RewardedVideos::VideoResult;
+
+bool IsActive(const Engine::Ref<Engine::GameObject>& object) {
+    return object && object->IsActiveSelf();
+}
+
+// The gameplay screen's own questions and breaks around the rewarded videos.
+class ScreenVideos : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        m_canShowHook = RewardedVideos::CanShowUserRequestedAd;
+        m_showHook = RewardedVideos::ShowUserRequestedAd;
+        m_noAdsHook = Tarvo::SettingsHooks::Current().hasPurchasedNoAds;
+        RewardedVideos::CanShowUserRequestedAd = [](const std::string&) { return true; };
+        RewardedVideos::ShowUserRequestedAd = [this](std::function<void(Video)> onFinish,
+                                                     const std::string& location) {
+            m_videoLocations.push_back(location);
+            onFinish(m_video);
+        };
+        Tarvo::SettingsHooks::Current().hasPurchasedNoAds = [this] { return m_noAds; };
+        GameplayScreen::s_hasInternet = [] { return true; };
+        Core::Analytics::Handler::SetUserId(std::string("p1"));
+        Core::Analytics::Handler::FlushSession();
+        m_analytics.Clear();
+    }
+    void TearDown() override {
+        RewardedVideos::CanShowUserRequestedAd = m_canShowHook;
+        RewardedVideos::ShowUserRequestedAd = m_showHook;
+        Tarvo::SettingsHooks::Current().hasPurchasedNoAds = m_noAdsHook;
+        GameplayScreen::s_hasInternet = nullptr;
+        PlayFixture::TearDown();
+    }
+    static DorixServerObjects::DorixGameSettings& Settings() {
+        return *DorixGameSettingsManager::Instance()->GetGameSettings();
+    }
+    std::vector<std::string> Sent() {
+        Core::Analytics::Handler::FlushSession();
+        return m_analytics.RecordedNames();
+    }
+    static long Count(const std::vector<std::string>& names, const std::string& name) {
+        return std::count(names.begin(), names.end(), name);
+    }
+
+    Video m_video = Video::Finished;
+    bool m_noAds = false;
+    std::vector<std::string> m_videoLocations;
+    TestSupport::RecordingAnalytics m_analytics;
+
+private:
+    std::function<bool(const std::string&)> m_canShowHook;
+    std::function<void(std::function<void(Video)>, const std::string&)> m_showHook;
+    std::function<bool()> m_noAdsHook;
+};
+
+TEST_F(ScreenVideos, OnlyTheFirstVideoUndoAsksAndACancelUndoesNothing) {
+    struct Row {
+        const char* name;
+        bool coins;
+        int firstUndo;
+        bool noAds;
+        bool asks;
+    };
+    const Row rows[] = {
+        {"a video undo asks the first time", false, 1, false, true},
+        {"once confirmed it never asks", false, 0, false, false},
+        {"a no-ads owner is not asked", false, 1, true, false},
+        // Last: the coin shop it opens for a player without coins stays up.
+        {"coins never ask", true, 1, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Settings().undoUsesCoins = row.coins;
+        SaveDataManager::SetInt(SaveKeys::GamePlay::FIRST_UNDO, row.firstUndo);
+        m_noAds = row.noAds;
+        m_videoLocations.clear();
+        // A new game: the undo button takes the payment mode from the settings.
+        GameplayEvents::SendRestartEvent();
+        RunUntilIdle();
+        Layout({".....", ".....", ".....", ".....", "....."});
+        Drop(*Offer({Single(1)})[0], 0, 0);
+        Drop(*Offer({Single(2)})[0], 2, 2);
+        Screen().OnUndoPressed();
+        RunUntilIdle();
+        EXPECT_EQ(IsActive(Screen().m_undoConfirmation), row.asks);
+        EXPECT_EQ(IsActive(Screen().m_pauseUI), row.asks);
+        // Coins go to the button, which opens the coin shop for a player without coins.
+        if (!row.coins) {
+            EXPECT_EQ(Cell(2, 2).IsEmpty(), !row.asks);
+        }
+        if (row.asks) {
+            EXPECT_TRUE(m_videoLocations.empty());
+            Screen().OnUndoCancel();
+            RunUntilIdle();
+            EXPECT_FALSE(IsActive(Screen().m_pauseUI));
+            EXPECT_FALSE(Cell(2, 2).IsEmpty());
+            EXPECT_EQ(SaveDataManager::GetInt(SaveKeys::GamePlay::FIRST_UNDO, 1), 1);
+
+            // Asked again, and confirmed: the video pays and the question is never asked again.
+            Screen().OnUndoPressed();
+            RunUntilIdle();
+            ASSERT_TRUE(IsActive(Screen().m_undoConfirmation));
+            Screen().OnUndoConfirm();
+            RunUntilIdle();
+            EXPECT_FALSE(IsActive(Screen().m_pauseUI));
+            EXPECT_TRUE(Cell(2, 2).IsEmpty());
+            EXPECT_EQ(m_videoLocations, std::vector<std::string>{"undo"});
+            EXPECT_EQ(SaveDataManager::GetInt(SaveKeys::GamePlay::FIRST_UNDO, 1), 0);
+        }
+    }
+}
+
+TEST_F(ScreenVideos, TheTimedAdPopupClosesOnAnyEndingAndOnlyAFinishedVideoCounts) {
+    auto& settings = Settings();
+    settings.showTimedAd = true;
+    settings.useDicePlacedForTimedAdPopup = true;
+    settings.timedAdDicePlacedCount = 0;
+    settings.timedAdPopupStartCooldown = 0;
+    for (const Video video : {Video::Finished, Video::Skipped, Video::Failed}) {
+        SCOPED_TRACE(static_cast<int>(video));
+        m_video = video;
+        Sent();
+        m_analytics.Clear();
+        Layout({".....", ".....", ".....", ".....", "....."});
+        Drop(*Offer({Single(1)})[0], 1, 1);
+        m_game.RunFrames(2);
+        ASSERT_TRUE(IsActive(Screen().m_timedAdPopup));
+        // The board waits behind it; a second turn end opens no second popup.
+        EXPECT_TRUE(Tray().GetDiceGroups().front()->IsDisabled());
+        std::vector<std::string> names = Sent();
+        EXPECT_EQ(Count(names, "ad_interrupt_shown"), 1);
+
+        Screen().OnWatchAdInterruptPressed();
+        m_game.RunFrames(30);
+        EXPECT_FALSE(IsActive(Screen().m_timedAdPopup));
+        EXPECT_FALSE(Tray().GetDiceGroups().front()->IsDisabled());
+        names = Sent();
+        EXPECT_EQ(Count(names, "ad_interrupt_watch_ad"), 1);
+        EXPECT_EQ(Count(names, "ad_video_continue"), video == Video::Finished ? 1 : 0);
+        EXPECT_EQ(PlayFixture::Stored("game_time", "-1"), "0");
+    }
+}
+
+} // namespace
