@@ -11,6 +11,7 @@
 #include "engagement/SnapShot.h"
 #include "engine/EndOfFrame.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/WaitSeconds.h"
 #include "engine/anim/Animator.h"
 #include "engine/storage/KeyValueStore.h"
@@ -1092,7 +1093,8 @@ void GameplayScreen::ShowShareMomentOrFeature(ScoreBar::GameoverLocation locatio
 
 void GameplayScreen::ShowShareMoment() {
     Engine::GameObject* container = m_shareMomentContainer.Get();
-    if (container == nullptr) {
+    // A build without the share moment's template skips it.
+    if (container == nullptr || !Engine::Resources::HasTemplate(Dorix::PopupShareMoment::TEMPLATE_PATH)) {
         return;
     }
     if (Engine::GameObject* previous = m_shareMomentGO.Get()) {
