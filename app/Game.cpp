@@ -17,6 +17,7 @@
 #include "gameplay/ChallengeScreenTemplate.h"
 #include "gameplay/GameplayTemplates.h"
 #include "monetisation/ConsentTemplates.h"
+#include "monetisation/CrashReporterStartup.h"
 #include "monetisation/CrossPromotionTemplates.h"
 #include "shell/AudioManagerTemplate.h"
 #include "shell/DorixBootstrap.h"
@@ -45,6 +46,8 @@ void RegisterScenes() {
         canvas->AddComponent<Engine::Canvas>();
         auto* boot = Engine::GameObject::Create("Bootstrap")->AddComponent<DorixBootstrap>();
         boot->m_canvas = canvas;
+        Engine::GameObject::Create(Core::Analytics::CrashReporterStartup::OBJECT_NAME)
+            ->AddComponent<Core::Analytics::CrashReporterStartup>();
 #if DORIX_DEBUG_MENU
         Engine::GameObject::Create(DebugMenuKey::OBJECT_NAME)->AddComponent<DebugMenuKey>();
 #endif

@@ -1,7 +1,9 @@
 #include "settings/DorixServer.h"
 
+#include "backend/ServerEndpoints.h"
 #include "backend/ServerObjectFactory.h"
 #include "core/Application.h"
+#include "engine/net/UrlOpener.h"
 #include "monetisation/Dispatcher.h"
 #include "monetisation/Events.h"
 #include "settings/Competition.h"
@@ -10,7 +12,8 @@
 #include "settings/LevelSettings.h"
 #include "settings/PlayerAdventureProgress.h"
 #include "settings/PlayerFriendCollection.h"
-#include "shell/PopupForceUpgrade.h"
+#include "shell/PopupYesNo.h"
+#include "shell/TextManager.h"
 
 void DorixServer::Init() {
     // A fresh settings document replaces the cached one only when its game id is the identity's:
@@ -42,8 +45,18 @@ void DorixServer::NewAuthPlayer() {
 void DorixServer::ProcessUpdateAvailable() {
     Tarvo::Server::ProcessUpdateAvailable();
     // The queue is paused for the run, so no later answer is examined again: this opens once.
-    Core::Utils::PopupBase::ShowPopup<UI::Popups::PopupForceUpgrade>(
-        UI::Popups::PopupForceUpgrade::TEMPLATE_PATH);
+    using Core::Localisation::TextManager;
+    auto* popup = Core::Utils::PopupBase::ShowPopup<PopupYesNo>(PopupYesNo::TEMPLATE_PATH, [](int) {
+        // Either button goes to the store; the popup stays, so the player can only update or leave.
+        Engine::Net::UrlOpener::Open(Tarvo::ServerEndpoints::Load().storeRedirect);
+    });
+    if (popup != nullptr) {
+        popup
+            ->Init(TextManager::Get(UPDATE_TITLE_KEY), TextManager::Get(UPDATE_BODY_KEY),
+                   TextManager::Get(UPDATE_BUTTON_KEY))
+            ->HideNoButton()
+            ->NotAutoClose();
+    }
     Core::Analytics::Dispatcher::SendEvent(Core::Analytics::Events::FORCE_UPGRADE_SHOWN,
                                            "game_edition_version",
                                            JsonValue(Core::Utils::Application::GetApplicationVersion()));

@@ -7,6 +7,9 @@
 class DorixServer : public Tarvo::Server {
 public:
     static constexpr const char* GAME_ID = "dorix";
+    static constexpr const char* UPDATE_TITLE_KEY = "UpdatePopup.Title";
+    static constexpr const char* UPDATE_BODY_KEY = "UpdatePopup.Body";
+    static constexpr const char* UPDATE_BUTTON_KEY = "UpdatePopup.Button";
 
     static DorixServer* Instance() { return GetTypedInstance<DorixServer>(); }
 

@@ -7,6 +7,7 @@
 #include "engine/net/UrlOpener.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Text.h"
 #include "gameplay/GameplayScreen.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/ScoreBar.h"
@@ -14,7 +15,7 @@
 #include "settings/DorixServer.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/PopupBase.h"
-#include "shell/PopupForceUpgrade.h"
+#include "shell/PopupYesNo.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PlayBot.h"
@@ -209,7 +210,7 @@ TEST_F(GameAgainstBackend, WithoutABackEndTheGamePlaysAWholeGameAndTheNextRunCre
     EXPECT_EQ(m_backend.PlayerCount(), 1u);
 }
 
-TEST_F(GameAgainstBackend, AnUpgradeAnswerOpensOneStorePopupAndStopsTheQueue) {
+TEST_F(GameAgainstBackend, AnUpgradeAnswerOpensOneStoreQuestionAndStopsTheQueue) {
     std::vector<std::string> opened;
     Engine::Net::UrlOpener::SetLauncher([&](const std::string& url) {
         opened.push_back(url);
@@ -225,12 +226,20 @@ TEST_F(GameAgainstBackend, AnUpgradeAnswerOpensOneStorePopupAndStopsTheQueue) {
     m_game.RunSeconds(5);
     EXPECT_EQ(m_backend.RequestCount(), 1u);
     EXPECT_EQ(Core::Utils::PopupBase::NumPopupsActive(), 1);
-    auto* popup = Engine::SceneManager::FindFirstActive<UI::Popups::PopupForceUpgrade>();
+    auto* popup = Engine::SceneManager::FindFirstActive<PopupYesNo>();
     ASSERT_NE(popup, nullptr);
-    popup->OnUpgradePressed();
+    EXPECT_EQ(popup->m_title->GetText(), "Update available");
+    EXPECT_EQ(popup->m_confirm->GetText(), "Update");
+    EXPECT_FALSE(popup->m_noButton->IsActiveSelf());
+    // The back key and the button both leave it open: the player can only update or leave.
+    popup->OnBackPressed();
+    popup->PressedYes();
     m_game.RunFrames(2);
-    EXPECT_EQ(opened, std::vector<std::string>{Tarvo::ServerEndpoints::Load().storeRedirect});
-    EXPECT_NE(Engine::SceneManager::FindFirstActive<UI::Popups::PopupForceUpgrade>(), nullptr);
+    popup->PressedYes();
+    m_game.RunFrames(2);
+    const std::string store = Tarvo::ServerEndpoints::Load().storeRedirect;
+    EXPECT_EQ(opened, (std::vector<std::string>{store, store}));
+    EXPECT_EQ(Engine::SceneManager::FindFirstActive<PopupYesNo>(), popup);
     Engine::Net::UrlOpener::SetLauncher(nullptr);
 }
 

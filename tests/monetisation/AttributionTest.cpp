@@ -6,9 +6,11 @@
 #include "monetisation/AppsFlyerConversionValueManager.h"
 #include "monetisation/AppsFlyerProvider.h"
 #include "platform/AttributionSdk.h"
+#include "platform/CrashReporter.h"
 #include "platform/DeviceLocation.h"
 #include "settings/GameSettingsManager.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -137,3 +139,31 @@ TEST_F(AttributionTest, ARevenueThatDoesNotRaiseTheValueSendsNothingAndKeepsGrow
 }
 
 } // namespace
+
+// The crash reporter starts only on an "available" answer, which comes after the boot's first frame;
+// any other answer is one error naming the status, and the game plays on.
+TEST(CrashReporterStartupTest, StartsOnlyWhenItsDependenciesAreAvailable) {
+    using Platform::CrashReporter;
+    const std::pair<CrashReporter::DependencyStatus, bool> cases[] = {
+        {CrashReporter::DependencyStatus::AVAILABLE, true},
+        {CrashReporter::DependencyStatus::UNAVAILABLE_MISSING, false},
+        {CrashReporter::DependencyStatus::UNAVAILABLE_UPDATE_REQUIRED, false},
+    };
+    for (const auto& [status, starts] : cases) {
+        CrashReporter::Reset();
+        CrashReporter::SetDependencyStatus(status);
+        LogCapture log;
+        TestSupport::GameHarness game;
+        game.Boot();
+        game.RunFrames(3);
+        EXPECT_EQ(CrashReporter::IsInitialized(), starts) << CrashReporter::StatusName(status);
+        const std::string name = CrashReporter::StatusName(status);
+        int named = 0;
+        for (const std::string& line : log.Errors()) {
+            named += line.find("crash reporter") != std::string::npos && line.find(name) != std::string::npos;
+        }
+        EXPECT_EQ(named, starts ? 0 : 1) << name;
+        game.Shutdown();
+    }
+    CrashReporter::Reset();
+}
