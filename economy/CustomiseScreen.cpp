@@ -49,15 +49,21 @@ Engine::GameObject* BuildCell() {
     RectTransform* picture = Rect("Image", object, {{210.0f, 210.0f}, {0.0f, 60.0f}});
     cell->m_image = picture->GetGameObject()->AddComponent<Engine::CanvasGroup>();
 
-    // Locked: the picture dims under a padlock and the title gives way to "Locked".
+    // Locked: the picture dims under a padlock, and the title gives way to a plate with the name in
+    // grey over "Locked".
     RectTransform* locked = Rect("LockedOverlay", object, {{110.0f, 110.0f}, {0.0f, 60.0f}});
     Paint(locked, LOCK, 55.0f);
     Padlock(locked->GetGameObject(), {{56.0f, 56.0f}, {0.0f, 4.0f}});
     cell->m_unlockedOverlay = locked->GetGameObject();
-    RectTransform* lockedTitle = Rect("LockedTitle", object, {{200.0f, 56.0f}, {0.0f, 52.0f}, BOTTOM});
-    Paint(lockedTitle, NEUTRAL, 28.0f);
-    Label(Fill("Text", lockedTitle->GetGameObject()), "Customise.Locked",
-          {30, SOFT_INK, Engine::FontFace::Bold});
+    RectTransform* lockedTitle = Rect("LockedTitle", object, {{270.0f, 110.0f}, {0.0f, 79.0f}, BOTTOM});
+    cell->m_lockedTitle =
+        Label(Rect("Name", lockedTitle->GetGameObject(), {{270.0f, 44.0f}, {0.0f, -22.0f}, TOP}),
+              Caption::Plain(""), {30, SOFT_INK, Engine::FontFace::Bold});
+    cell->m_lockedTitle->SetWrap(false);
+    RectTransform* plate =
+        Rect("Plate", lockedTitle->GetGameObject(), {{200.0f, 56.0f}, {0.0f, 28.0f}, BOTTOM});
+    Paint(plate, NEUTRAL, 28.0f);
+    Label(Fill("Text", plate->GetGameObject()), "Customise.Locked", {30, SOFT_INK, Engine::FontFace::Bold});
     cell->m_titleLockedImage = lockedTitle->GetGameObject();
 
     cell->m_title = Label(Rect("Title", object, {{270.0f, 44.0f}, {0.0f, 112.0f}, BOTTOM}),

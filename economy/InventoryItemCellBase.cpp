@@ -35,8 +35,11 @@ void InventoryItemCellBase::Config(std::shared_ptr<TarvoObjects::InventoryItem> 
     m_hasInfo = info != nullptr;
     m_itemInfo = info != nullptr ? *info : InventoryItemAccessor{};
     if (info != nullptr) {
-        if (Engine::Text* title = m_title.Get()) {
-            title->SetText(Core::Localisation::TextManager::Get(info->localisationKey));
+        const std::string name = Core::Localisation::TextManager::Get(info->localisationKey);
+        for (const auto& text : {m_title, m_lockedTitle}) {
+            if (Engine::Text* title = text.Get()) {
+                title->SetText(name);
+            }
         }
         if (Engine::CanvasGroup* image = m_image.Get()) {
             const auto* rect = image->GetGameObject()->GetComponent<Engine::RectTransform>();

@@ -33,6 +33,9 @@ public:
     Engine::Ref<Engine::GameObject> m_equipButtonVideoIcon;
     Engine::Ref<Engine::GameObject> m_equipButton;
     Engine::Ref<Engine::Text> m_title;
+    // The name on the locked plate (a child of m_titleLockedImage): a locked item hides its title but
+    // still says what it is.
+    Engine::Ref<Engine::Text> m_lockedTitle;
     // The picture's holder; its alpha shows whether the item is owned.
     Engine::Ref<Engine::CanvasGroup> m_image;
 

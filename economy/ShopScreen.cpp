@@ -262,11 +262,8 @@ void ShopScreen::RunLockedAction(const ProductPtr& product) {
     }
     if (extra != nullptr && extra->costFacebookShare) {
         m_unlockingProduct = product;
-        if (ShareLink) {
-            ShareLink(picture, answer);
-        } else {
-            answer(false);
-        }
+        // Only a share that went through unlocks; a cancelled or failed one leaves the cell locked.
+        Core::Facebook::FacebookHelper::ShareLink(picture, "", answer);
         return;
     }
     if (ShopItemCell::VideosNeeded(*product) > 0) {
@@ -321,7 +318,8 @@ void ShopScreen::HandlePurchase(const ProductPtr& product, ProductManager::Purch
 }
 
 void ShopScreen::HandleSocialUnlock(bool success) {
-    if (!success || !m_unlockingProduct) {
+    // A second share answered for a skin the first one unlocked grants nothing more.
+    if (!success || !m_unlockingProduct || Owns(m_unlockingProduct.get())) {
         return;
     }
     ThemeManager* themes = ThemeManager::Instance();

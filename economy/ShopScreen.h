@@ -39,9 +39,6 @@ public:
 
     // The game's link that an invite carries (a setting; empty until one is given).
     static inline std::string AppLink;
-    // Shares a link and answers whether it was shared; the desktop has no share dialog of the social
-    // network, so without a hook the answer is false and nothing unlocks.
-    static inline std::function<void(const std::string& link, std::function<void(bool)> done)> ShareLink;
 
     // Set in the template.
     Engine::Ref<Engine::RectTransform> m_gridTransform;

@@ -2,6 +2,8 @@
 
 #include "backend/JSON.h"
 #include "backend/JsonList.h"
+#include "core/NativeShare.h"
+#include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "platform/SocialNetwork.h"
 
@@ -143,6 +145,24 @@ void FacebookHelper::SendAppInvite(const std::string&, const std::string&,
     Engine::MainThreadQueue::Post([callback = std::move(callback)] {
         if (callback) {
             callback(false);
+        }
+    });
+}
+
+void FacebookHelper::ShareLink(const std::string& contentURL, const std::string&,
+                               std::function<void(bool)> callback) {
+    if (contentURL.empty()) {
+        Engine::Log::Error("share: no link to share");
+        Engine::MainThreadQueue::Post([callback = std::move(callback)] {
+            if (callback) {
+                callback(false);
+            }
+        });
+        return;
+    }
+    Core::Utils::NativeShare::PostUrl(contentURL, "", [callback = std::move(callback)](bool shared) {
+        if (callback) {
+            callback(shared);
         }
     });
 }

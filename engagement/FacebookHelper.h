@@ -44,6 +44,12 @@ public:
     // nobody waits for an answer that never comes.
     static void SendAppInvite(const std::string& appLinkID, const std::string& imageURL,
                               std::function<void(bool)> callback);
+    // The share-link dialog. The desktop's social network has none, so the link goes through the
+    // share bridge the game's other shares use; the callback hears true only for a share that went
+    // through (false for a cancel, a failure, nowhere to share to, or no link), once, never inside
+    // the call.
+    static void ShareLink(const std::string& contentURL, const std::string& photoURL,
+                          std::function<void(bool)> callback);
 
     // The player's pending app requests as the network's JSON text ({"data": [{"id", "data"}]}).
     static void GetAppRequests(std::function<void(const std::string&)> success, std::function<void()> error);

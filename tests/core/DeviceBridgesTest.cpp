@@ -1,3 +1,4 @@
+#include "backend/JSON.h"
 #include "core/DeviceSettings.h"
 #include "core/NativeDelegate.h"
 #include "core/NativeShare.h"
@@ -116,6 +117,25 @@ TEST_F(NativeDelegateTest, AShareReachesThePluginWithACallbackThatGoesAfterItsAn
     EXPECT_EQ(container->ChildCount(), 0u);
     Platform::Sharing::Reset();
     unsetenv("XDG_PICTURES_DIR");
+}
+
+TEST(NativeShareAnswerTest, OnlyAShareThatWentThroughCounts) {
+    const std::pair<const char*, bool> cases[] = {
+        {R"({"result":"copied"})", true},
+        {R"({"result":"saved","path":"/p/1.png"})", true},
+        {R"({"result":"shared"})", true},
+        {R"({"result":"none"})", false},
+        {R"({"result":"failed"})", false},
+        {R"({"result":"shared","cancelled":true})", false},
+        {R"({"result":"shared","error":"no network"})", false},
+        {R"({"result":"shared","error":""})", true},
+        {R"({})", false},
+    };
+    for (const auto& [text, shared] : cases) {
+        const JsonValue decoded = JSON::JsonDecode(text);
+        EXPECT_EQ(Core::Utils::NativeShare::WasShared(decoded.AsTable()), shared) << text;
+    }
+    EXPECT_FALSE(Core::Utils::NativeShare::WasShared(nullptr));
 }
 
 using SlowDeviceCheckTest = EngineTest;

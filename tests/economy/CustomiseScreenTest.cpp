@@ -12,6 +12,7 @@
 #include "economy/XPRewardScreen.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "monetisation/Handler.h"
 #include "settings/SettingsHooks.h"
 #include "shell/ScreenManager.h"
@@ -32,6 +33,7 @@ constexpr const char* CLASSIC = "Dice Skin 0 Classic";
 constexpr const char* MIDNIGHT = "Dice Skin 1 Midnight";
 constexpr const char* OCEAN = "Dice Skin 2 Ocean";
 constexpr const char* NORMAL_BOARD = "inventory_board_normal";
+constexpr const char* SUNSET_BOARD = "inventory_board_sunset";
 
 class CustomiseScreenTest : public XPFixture {
 protected:
@@ -104,6 +106,20 @@ TEST_F(CustomiseScreenTest, StatesFollowOwnershipAndTheEquippedItem) {
     }
     EXPECT_FLOAT_EQ(CellOf(screen, OCEAN)->m_image->GetAlpha(), InventoryItemCellBase::LOCKED_ALPHA);
     EXPECT_TRUE(CellOf(screen, OCEAN)->m_unlockedOverlay->IsActiveSelf());
+    // A locked item hides its title but its plate still names it; an owned one shows the title alone.
+    for (const auto& [item, name] : {std::pair{OCEAN, "Ocean"}, std::pair{SUNSET_BOARD, "Sunset table"},
+                                     std::pair{MIDNIGHT, "Midnight"}}) {
+        SCOPED_TRACE(item);
+        InventoryItemCell* cell = CellOf(screen, item);
+        ASSERT_NE(cell, nullptr);
+        const bool locked = cell->GetState() == State::LOCKED;
+        const Engine::Text* shown = locked ? cell->m_lockedTitle.Get() : cell->m_title.Get();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->GetGameObject()->IsActiveInHierarchy());
+        EXPECT_EQ(shown->GetText(), name);
+        EXPECT_EQ(cell->m_title->GetGameObject()->IsActiveInHierarchy(), !locked);
+        EXPECT_EQ(cell->m_lockedTitle->GetGameObject()->IsActiveInHierarchy(), locked);
+    }
 
     CellOf(screen, OCEAN)->OnCellPressed();
     EXPECT_EQ(StateOf(screen, OCEAN), State::LOCKED) << "a locked item does not equip";
