@@ -5,13 +5,20 @@
 // and reports the peak resident memory. The headless run plays on the endless board (5 x 5) and on the
 // largest board a level may have (12 x 12). Aims: under 1 ms of CPU per frame at the 99th percentile (6%
 // of a 60 Hz frame; under 0.4 ms on the endless board) and under 80 MB resident for the windowed game.
+// The idle run leaves the start screen alone for a minute of frames, headless and in the window: the
+// CPU per frame of a game nobody touches.
 // The paid run plays the endless board with coins per points, lives, coin undos and shuffles and the
 // advertising stand-in's rewarded videos for continues, all taken at random.
 
 #include "core/AnimationClipLoader.h"
 #include "core/SingletonRegistry.h"
 #include "economy/CoinAccount.h"
+#include "economy/EconomyTemplates.h"
 #include "economy/RewardedVideos.h"
+#include "engagement/RankingWidget.h"
+#include "engagement/ShareMomentTemplate.h"
+#include "engagement/StartScreen.h"
+#include "engagement/StartScreenTemplate.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
@@ -21,6 +28,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/ChallengeScreenTemplate.h"
 #include "gameplay/DiceGroupTrayShuffle.h"
 #include "gameplay/FTUE.h"
 #include "gameplay/GameplayScreen.h"
@@ -28,11 +36,14 @@
 #include "gameplay/GridCreator.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/UndoButton.h"
+#include "monetisation/ConsentTemplates.h"
+#include "monetisation/CrossPromotionTemplates.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/AudioManagerTemplate.h"
 #include "shell/DorixBootstrap.h"
 #include "shell/DorixScreenManager.h"
+#include "shell/ScreenManager.h"
 #include "shell/ShellTemplates.h"
 #include "tests/support/PlayBot.h"
 
@@ -63,6 +74,8 @@ constexpr uint32_t SEED = 20240611;
 constexpr int FULL_BOARD_DICE = 15;
 // Frames the boot and the first screen take before play starts.
 constexpr int SETTLE_FRAMES = 40;
+// A minute at 60 Hz.
+constexpr int IDLE_FRAMES = 3600;
 // A rewarded video of the paid run lasts this long.
 constexpr int VIDEO_FRAMES = 30;
 
@@ -140,7 +153,8 @@ struct Measure {
 // The game's own set-up, in a private data folder of its own.
 class World {
 public:
-    World() {
+    // wholeGame: every template the executable registers, so the start screen and its popups exist.
+    explicit World(bool wholeGame = false) {
         std::string pattern = (std::filesystem::temp_directory_path() / "dorix-play-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) {
             m_dir = pattern;
@@ -161,6 +175,15 @@ public:
         ShellTemplates::Register();
         Core::Audio::AudioManagerTemplate::Register();
         GameplayTemplates::Register();
+        if (wholeGame) {
+            StartScreenTemplate::Register();
+            ShareMomentTemplate::Register();
+            RankingWidgetTemplate::Register();
+            EconomyTemplates::Register();
+            CrossPromotionTemplates::Register();
+            ConsentTemplates::Register();
+            ChallengeScreenTemplate::Register();
+        }
         Engine::Random::InitState(static_cast<int>(SEED));
     }
     ~World() {
@@ -305,6 +328,69 @@ void BM_EndlessGamesHeadless(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         measure.framesInTurns = bot.FramesInTurns();
         measure.Report(state, seconds);
+    }
+}
+
+void OpenStartScreen() {
+    LevelManager::SetFTUECompeleted();
+    DorixScreenManager::ReplaceScreen(DorixScreenManager::START_SCREEN);
+}
+
+bool StartScreenShown() {
+    const UI::ScreenManager* screens = UI::ScreenManager::Instance();
+    return screens != nullptr && dynamic_cast<StartScreen*>(screens->GetCurrentScreen()) != nullptr;
+}
+
+// range(0): 1 in the window (frames that change nothing draw nothing there), 0 headless.
+void BM_IdleStartScreen(benchmark::State& state) {
+    const bool windowed = state.range(0) != 0;
+    if (windowed && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
+    for (auto _ : state) {
+        World world(true);
+        Measure measure;
+        int64_t frame = 0;
+        double lastCpu = 0.0;
+        bool shown = false;
+        int64_t drawnBefore = 0;
+        // As in the windowed games: from one input stage to the next is one whole frame.
+        const auto stage = Engine::Application::AddFrameStage(Engine::Application::FrameStage::INPUT, [&] {
+            const double now = ThreadCpuMicros();
+            if (frame > SETTLE_FRAMES) {
+                measure.frameCpu.push_back(now - lastCpu);
+            }
+            lastCpu = now;
+            ++frame;
+            if (frame == 3) {
+                OpenStartScreen();
+            } else if (frame == SETTLE_FRAMES) {
+                shown = StartScreenShown();
+                drawnBefore = Engine::Application::DrawnFrameCount();
+            } else if (frame > SETTLE_FRAMES + IDLE_FRAMES) {
+                Engine::Application::Quit();
+            }
+        });
+        Engine::Application::Options options;
+        options.headless = !windowed;
+        options.manualClock = true;
+        options.firstScene = SCENE;
+        const int status = Engine::Application::Run(options);
+        Engine::Application::RemoveFrameStage(stage);
+        if (status != 0) {
+            state.SkipWithError("the window did not open");
+            break;
+        }
+        if (!shown) {
+            state.SkipWithError("the start screen was not shown");
+            break;
+        }
+        state.counters["cpu_us_p50"] = Percentile(measure.frameCpu, 0.50);
+        state.counters["cpu_us_p99"] = Percentile(measure.frameCpu, 0.99);
+        state.counters["cpu_us_max"] = Percentile(measure.frameCpu, 1.0);
+        state.counters["drawn_frames"] =
+            static_cast<double>(Engine::Application::DrawnFrameCount() - drawnBefore);
+        state.counters["peak_rss_mb"] = PeakResidentMegabytes();
     }
 }
 
@@ -542,6 +628,7 @@ void BM_PaidEndlessGames(benchmark::State& state) {
 BENCHMARK(BM_PaidEndlessGames)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_AdventureLevels)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EndlessGamesWindowed)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleStartScreen)->ArgName("window")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EndlessGamesHeadless)
     ->ArgName("board")
     ->Arg(ENDLESS_BOARD)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,8 +74,8 @@ TEST(DorixExecutableTest, HelpListsEveryOptionOnALineAndVersionPrintsTheVersion)
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.err.empty()) << help.err;
     const std::vector<std::string> lines = Lines(help.out);
-    for (const char* option :
-         {"--data-dir DIR", "--headless", "--frames N", "--seed N", "--help", "--version"}) {
+    for (const char* option : {"--data-dir DIR", "--headless", "--frames N", "--seed N",
+                               "--exit-on-first-screen", "--print-figures", "--help", "--version"}) {
         int found = 0;
         for (const std::string& line : lines) {
             found += line.rfind(std::string("  ") + option + " ", 0) == 0 ? 1 : 0;
@@ -88,6 +89,37 @@ TEST(DorixExecutableTest, HelpListsEveryOptionOnALineAndVersionPrintsTheVersion)
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("dorix ") + Core::Utils::Application::VERSION + "\n");
     EXPECT_TRUE(version.err.empty()) << version.err;
+}
+
+// The figures' report: a fresh game's first screen is the tutorial's board, reached within a few
+// frames; with it asked for, the run ends there (before the frame limit) and still says so.
+TEST(DorixExecutableTest, FiguresNameTheFirstScreenAndTheMemory) {
+    const struct {
+        const char* args;
+        bool endsOnFirstScreen;
+    } cases[] = {{"--headless --print-figures --frames 30", false},
+                 {"--headless --print-figures --exit-on-first-screen --frames 100000", true}};
+    for (const auto& [args, endsOnFirstScreen] : cases) {
+        TestSupport::TempDir dir;
+        const Outcome run = RunDorix(std::string(args) + " --data-dir " + (dir.Path() / "data").string());
+        ASSERT_EQ(run.status, 0) << args << "\n" << run.err;
+        std::map<std::string, std::string> figures;
+        for (const std::string& line : Lines(run.out)) {
+            const auto space = line.find(' ');
+            ASSERT_NE(space, std::string::npos) << line;
+            figures[line.substr(0, space)] = line.substr(space + 1);
+        }
+        EXPECT_EQ(figures["first_screen"], "GameplayScreen") << args;
+        const long long frame = std::atoll(figures["first_screen_frame"].c_str());
+        EXPECT_GT(frame, 0) << args;
+        EXPECT_LT(frame, 30) << args;
+        EXPECT_EQ(std::atoll(figures["frames"].c_str()), endsOnFirstScreen ? frame : 30) << args;
+        EXPECT_GT(std::atof(figures["first_screen_ms"].c_str()), 0.0) << args;
+        EXPECT_GT(std::atof(figures["cpu_ms"].c_str()), 0.0) << args;
+        const long long resident = std::atoll(figures["vm_rss_kb"].c_str());
+        EXPECT_GT(resident, 1000) << args;
+        EXPECT_GE(std::atoll(figures["vm_hwm_kb"].c_str()), resident) << args;
+    }
 }
 
 // A display number nothing listens on.
