@@ -1,5 +1,6 @@
 #include "engagement/DorixRateAppManager.h"
 
+#include "core/SaveDataManager.h"
 #include "engagement/DorixRateAppManagerEvents.h"
 #include "gameplay/GamePlaySaveManager.h"
 #include "settings/DorixGameSettings.h"
@@ -31,6 +32,7 @@ bool DorixRateAppManager::TryShowNativeXDicePlaced(int dicePlaced) {
 
 bool DorixRateAppManager::TryShowNativeXGames() {
     const auto* rating = InGameRating();
-    return rating != nullptr && GamePlaySaveManager::GetInt(GamePlaySaveManager::GAMES_PLAYED, 0) >=
+    // The stored count: adventure games are counted there too.
+    return rating != nullptr && Core::Utils::SaveDataManager::GetInt(GamePlaySaveManager::GAMES_PLAYED, 0) >=
                                     rating->showAfterNumberOfGamesFinished;
 }

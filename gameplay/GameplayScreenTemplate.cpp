@@ -253,11 +253,11 @@ void BuildScoreView(ScoreBar* scoreBar, GameObject* screenRoot) {
 }
 
 // The shuffle button, left of the tray as the undo button is right of it; hidden when the settings
-// switch the shuffle off.
-void BuildShuffleButton(GameplayScreen* screen, GridCreator* grid, GameObject* root, Engine::Button* pause) {
+// switch the shuffle off. Built before the tutorial, whose overlay and explainers cover it.
+DiceGroupTrayShuffle* BuildShuffleButton(GridCreator* grid, GameObject* root, Engine::Button* pause) {
     auto* tray = grid != nullptr ? dynamic_cast<DiceGroupTrayShuffle*>(grid->GetTray()) : nullptr;
     if (tray == nullptr) {
-        return;
+        return nullptr;
     }
     Pill pill = PillButton("ShuffleButton", root, {{150.0f, 150.0f}, {110.0f, 600.0f}, {0.0f, 0.0f}}, QUIET,
                            Caption::Plain(""));
@@ -272,12 +272,12 @@ void BuildShuffleButton(GameplayScreen* screen, GridCreator* grid, GameObject* r
     GameObject* video = Rect("Video", object, tag)->GetGameObject();
     Label(Fill("Mark", video), Caption::Plain("\u25B6"), {34, GOLD, Engine::FontFace::Bold});
     tray->SetShuffleButton(pill.button, price, coins, video);
-    tray->SetUndoButton(screen->m_undoButton.Get());
     tray->SetPauseButton(pause);
     OnClick(pill.button, tray, &DiceGroupTrayShuffle::OnShufflePressed);
     const DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance();
     const auto settings = manager != nullptr ? manager->GetGameSettings() : nullptr;
     object->SetActive(!settings || !settings->shuffleSettings || settings->shuffleSettings->enabled);
+    return tray;
 }
 
 GameObject* BuildGameplayScreen() {
@@ -310,8 +310,11 @@ GameObject* BuildGameplayScreen() {
           {64, WHITE, Engine::FontFace::Bold});
     outOfMoves->GetGameObject()->SetActive(false);
     screen->m_outOfMovesUI = outOfMoves->GetGameObject();
+    DiceGroupTrayShuffle* shuffleTray = BuildShuffleButton(grid, object, pause.button);
     TutorialTemplate::Build(screen, object);
-    BuildShuffleButton(screen, grid, object, pause.button);
+    if (shuffleTray != nullptr) {
+        shuffleTray->SetUndoButton(screen->m_undoButton.Get());
+    }
 
     if (scoreBar != nullptr) {
         BuildScoreView(scoreBar, object);

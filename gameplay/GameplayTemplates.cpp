@@ -328,7 +328,6 @@ GameObject* BuildGameBoard() {
     });
 
     const ColorF boardColour = theme ? theme->boardColour : BOARD;
-    // The board and the tray scale together when a level's board is wider than the screen allows.
     GameObject* root = board;
     RectTransform* play = Fill("Play", root);
     board = play->GetGameObject();
@@ -336,13 +335,12 @@ GameObject* BuildGameBoard() {
     Paint(gridRect, boardColour, 40.0f)->SetShadow(SOFT_SHADOW, {0.0f, -10.0f});
     auto* layout = gridRect->GetGameObject()->AddComponent<Engine::GridLayoutGroup>();
     layout->SetSpacing({GameplayTemplates::CELL_SPACING, GameplayTemplates::CELL_SPACING});
-    layout->SetPadding(20.0f);
+    constexpr float padding = 20.0f;
+    layout->SetPadding(padding);
     GridCreator* grid = gridRect->GetGameObject()->AddComponent<GridCreator>();
     grid->SetGridContainer(layout);
     grid->SetCounterPrefabs(GameplayTemplates::COLUMN_COUNTER, GameplayTemplates::ROW_COUNTER);
     grid->SetScoreBar(scoreBar);
-    // Room for the row counters to the right of an 800-wide board at its offset.
-    grid->SetFitArea(play, 846.0f);
 
     // The continue's centre bomb, over the board, hidden until a continue drops it.
     GameObject* bombLayer = Fill("CentreBombLayer", board)->GetGameObject();
@@ -373,6 +371,12 @@ GameObject* BuildGameBoard() {
     tray->SetGridCreator(grid);
     tray->SetDiceGroupPrefab(GameplayTemplates::DICE_GROUP);
     grid->SetTray(tray);
+    // The 5-by-5 board's place: room for the row counters to its right, for the column counters
+    // under the score and for the buttons between it and the tray. A larger board, the tray with it,
+    // scales down to that size.
+    constexpr float fit =
+        5.0f * GameplayTemplates::CELL_SIZE + 4.0f * GameplayTemplates::CELL_SPACING + 2.0f * padding;
+    grid->SetFitArea({gridRect, trayRect, RectTransform::Of(bombLayer)}, {fit, fit});
     return root;
 }
 

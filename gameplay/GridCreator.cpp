@@ -228,9 +228,15 @@ void GridCreator::GenerateGrid() {
              padding.left + padding.right,
          cellSize.y * static_cast<float>(m_gridHeight) + spacing.y * static_cast<float>(m_gridHeight - 1) +
              padding.top + padding.bottom});
-    if (Engine::RectTransform* scaled = m_fitScaled.Get(); scaled != nullptr && m_fitWidth > 0.0f) {
-        const float width = layout->GetRectTransform()->GetSizeDelta().x;
-        scaled->SetLocalScale(width > m_fitWidth ? m_fitWidth / width : 1.0f);
+    if (m_fitBox.x > 0.0f && m_fitBox.y > 0.0f) {
+        // Fitted by height too: a taller board would reach the buttons between it and the tray.
+        const Engine::Vector2 size = layout->GetRectTransform()->GetSizeDelta();
+        const float scale = std::min({1.0f, m_fitBox.x / size.x, m_fitBox.y / size.y});
+        for (const Engine::Ref<Engine::RectTransform>& ref : m_fitScaled) {
+            if (Engine::RectTransform* scaled = ref.Get()) {
+                scaled->SetLocalScale(scale);
+            }
+        }
     }
     // The drop test reads the cells' places at once, before the next layout pass.
     layout->ApplyLayout();
@@ -554,9 +560,9 @@ Engine::Routine GridCreator::ShowCentreBomb() {
     }
 }
 
-void GridCreator::SetFitArea(Engine::RectTransform* scaled, float width) {
-    m_fitScaled = scaled;
-    m_fitWidth = width;
+void GridCreator::SetFitArea(std::vector<Engine::RectTransform*> scaled, Engine::Vector2 box) {
+    m_fitScaled.assign(scaled.begin(), scaled.end());
+    m_fitBox = box;
 }
 
 void GridCreator::SetCentreBombParent(Engine::GameObject* parent) {

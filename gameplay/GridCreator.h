@@ -73,9 +73,10 @@ public:
     // The screen's buttons that a turn locks; any may be none.
     void SetButtons(Engine::Button* pause, Engine::Button* help, Engine::Button* collection);
     void SetBombTip(Engine::GameObject* bombTip);
-    // What is scaled down so that a board wider than the screen's play area fits it: the board, its
-    // counters and the tray keep their proportions to each other.
-    void SetFitArea(Engine::RectTransform* scaled, float width);
+    // A board larger than box (its totals included) is scaled down to fit it, each of the rectangles
+    // named here about its own pivot, so that each keeps its place: the board with its counters, the
+    // tray (its pieces must stay the size of the cells) and the centre bomb's layer.
+    void SetFitArea(std::vector<Engine::RectTransform*> scaled, Engine::Vector2 box);
     // The parent of the centre bomb, hidden until a continue drops it.
     void SetCentreBombParent(Engine::GameObject* parent);
     static constexpr float CENTRE_BOMB_DELAY_SECONDS = 0.25f;
@@ -183,8 +184,8 @@ private:
     Engine::Ref<Engine::Button> m_collectionButton;
     Engine::Ref<Engine::GameObject> m_bombTip;
     Engine::Ref<Engine::GameObject> m_centreBombParent;
-    Engine::Ref<Engine::RectTransform> m_fitScaled;
-    float m_fitWidth = 0.0f;
+    std::vector<Engine::Ref<Engine::RectTransform>> m_fitScaled;
+    Engine::Vector2 m_fitBox;
     // The cells whose effect runs this turn.
     std::vector<Engine::Ref<GridPiece>> m_animatingEffects;
     std::string m_gridPiecePrefab;

@@ -294,9 +294,11 @@ void ScoreBar::Reload() {
     }
     m_challengeComplete = false;
 
-    m_gamesPlayed = GamePlaySaveManager::GetInt(GamePlaySaveManager::GAMES_PLAYED, 0);
+    // Both outlive a level: the gameplay save keeps an adventure level's values for that level only,
+    // so they are read from and written to the stored bucket in every mode.
+    m_gamesPlayed = SaveDataManager::GetInt(GamePlaySaveManager::GAMES_PLAYED, 0);
     const int undoLevel = GamePlaySaveManager::GetInt(GamePlaySaveManager::CURRENT_UNDO, Level(L), 0);
-    m_bestScore = GamePlaySaveManager::GetInt(GamePlaySaveManager::HIGHSCORE, Level(L), 0);
+    m_bestScore = SaveDataManager::GetInt(GamePlaySaveManager::HIGHSCORE, Level(L), 0);
 
     if (L < 0 && LevelManager::GetFTUECompeleted()) {
         const std::string slot = GamePlaySaveManager::SubKey(L, undoLevel);
@@ -755,7 +757,7 @@ void ScoreBar::HandleGameOver(bool triggerUI, GameoverLocation location) {
     SetText(m_gameOverScoreText, std::to_string(m_score));
     SetActive(m_newHighScoreUI, L < 0 && m_bestScore < m_score);
     ++m_gamesPlayed;
-    GamePlaySaveManager::SetInt(GamePlaySaveManager::GAMES_PLAYED, m_gamesPlayed);
+    SaveDataManager::SetInt(GamePlaySaveManager::GAMES_PLAYED, m_gamesPlayed);
     SendGameOverAdEvents();
     // The coins of this game go to the back end now rather than with a later change.
     if (Tarvo::MutationHistoryManager* ledger = Tarvo::MutationHistoryManager::Instance()) {
@@ -765,7 +767,7 @@ void ScoreBar::HandleGameOver(bool triggerUI, GameoverLocation location) {
     if (L < 0 && m_bestScore < m_score) {
         m_bestScore = m_score;
         SetText(m_bestScoreText, std::to_string(m_bestScore));
-        GamePlaySaveManager::SetInt(GamePlaySaveManager::HIGHSCORE, Level(L), m_bestScore);
+        SaveDataManager::SetInt(GamePlaySaveManager::HIGHSCORE, Level(L), m_bestScore);
         HapticFeedbackManager::NOTIFICATION_HAPTIC.Trigger(
             HapticFeedbackManager::HapticNotifier::Type::SUCCESS);
         PlaySound(SFX_NEWHIGHSCORE);
@@ -792,7 +794,7 @@ void ScoreBar::HandleGameOver(bool triggerUI, GameoverLocation location) {
         SetActive(m_restart, true);
     } else {
         m_bestScore = std::max(m_score, m_bestScore);
-        GamePlaySaveManager::SetInt(GamePlaySaveManager::HIGHSCORE, Level(L), m_bestScore);
+        SaveDataManager::SetInt(GamePlaySaveManager::HIGHSCORE, Level(L), m_bestScore);
         const std::vector<int32_t> thresholds = Thresholds();
         if (m_challengeComplete) {
             const int stars = ScoreRules::StarsFor(m_score, thresholds);

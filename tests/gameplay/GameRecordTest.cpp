@@ -243,12 +243,36 @@ TEST_F(GameRecord, APassedLevelRaisesTheDifficultyAndCountsAStarReachedTwiceOnce
               std::min(difficulty + 1, LivesManager::GetLivesSettings()->difficultyCap));
     EXPECT_EQ(LevelManager::GetCurrentUnlockedLevel(), 1);
     EXPECT_EQ(SaveDataManager::GetInt(LevelManager::MAX_STARS_KEY, "0", 0), 2);
-    EXPECT_EQ(GamePlaySaveManager::GetInt(GamePlaySaveManager::HIGHSCORE, "0", 0), 25);
+    EXPECT_EQ(SaveDataManager::GetInt(GamePlaySaveManager::HIGHSCORE, "0", 0), 25);
     // Kept in the stored bucket, not in the level's own values, so that it counts across levels.
     EXPECT_EQ(SaveDataManager::GetInt(GamePlaySaveManager::CHALLENGES_BEATEN, 0), 1);
     const auto complete = Last("adventure_complete");
     ASSERT_TRUE(complete.has_value());
     EXPECT_EQ(complete->Get("stars").AsInt(), 2);
+}
+
+TEST_F(GameRecord, GamesPlayedAndALevelsBestScoreCountAcrossLevelsAndModes) {
+    SaveDataManager::SetInt(GamePlaySaveManager::GAMES_PLAYED, 3);
+    PlayFirstAdventureLevel();
+    GameplayEvents::SendAddToScoreEvent(25);
+    Score().HandleGameOver(false, Location::GAME_OVER);
+    EXPECT_EQ(SaveDataManager::GetInt(GamePlaySaveManager::GAMES_PLAYED, 0), 4);
+
+    // The same level again, a worse game: its fifth game overall, and the best stays.
+    PlayFirstAdventureLevel();
+    GameplayEvents::SendAddToScoreEvent(13);
+    Score().HandleGameOver(false, Location::GAME_OVER);
+    EXPECT_EQ(AdEvents(), std::vector<std::string>{"played_5_games"});
+    EXPECT_EQ(SaveDataManager::GetInt(GamePlaySaveManager::HIGHSCORE, "0", 0), 25);
+    if (Score().m_gameOverBestScoreText) {
+        EXPECT_EQ(Score().m_gameOverBestScoreText->GetText(), "25");
+    }
+
+    LevelManager::Instance()->SetCurrentLevel(LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
+    DorixScreenManager::ReplaceScreen(DorixScreenManager::GAMEPLAY_SCREEN);
+    m_game.RunFrames(40);
+    Score().HandleGameOver(false, Location::GAME_OVER);
+    EXPECT_EQ(SaveDataManager::GetInt(GamePlaySaveManager::GAMES_PLAYED, 0), 6);
 }
 
 TEST_F(GameRecord, QuittingDuringAnAdventureGameOwesALifeButQuittingAfterItsEndDoesNot) {

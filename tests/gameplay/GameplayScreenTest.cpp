@@ -3,10 +3,12 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/Counter.h"
 #include "gameplay/DiceGroupTray.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/UndoButton.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/PopupBase.h"
 #include "shell/PopupYesNo.h"
@@ -17,6 +19,11 @@
 #include "tests/support/PointerDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -137,3 +144,62 @@ TEST_F(GameplayScreenFlow, HomeFromThePauseKeepsTheGameAndHomeFromGameOverLeaves
 }
 
 } // namespace
+
+namespace {
+
+Engine::Rect Bounds(Engine::GameObject* object) {
+    return Engine::RectTransform::Of(object)->GetWorldBounds();
+}
+
+Engine::Rect Union(const Engine::Rect& a, const Engine::Rect& b) {
+    const float left = std::min(a.x, b.x);
+    const float top = std::min(a.y, b.y);
+    return {left, top, std::max(a.Right(), b.Right()) - left, std::max(a.Bottom(), b.Bottom()) - top};
+}
+
+// The board with the totals around it.
+Engine::Rect WithCounters(Engine::GameObject* object, Engine::Rect bounds) {
+    if (object->GetComponent<Counter>() != nullptr) {
+        bounds = Union(bounds, Bounds(object));
+    }
+    for (std::size_t i = 0; i < object->ChildCount(); ++i) {
+        bounds = WithCounters(object->GetChild(i), bounds);
+    }
+    return bounds;
+}
+
+bool Meet(const Engine::Rect& a, const Engine::Rect& b) {
+    return !a.Intersect(b).IsEmpty();
+}
+
+} // namespace
+
+TEST_F(GameplayScreenFlow, NoButtonCoversTheBoardItsTotalsOrTheTrayOnAnyBoardSize) {
+    const auto level = LevelManager::Instance()->GetCurrentLevel();
+    ASSERT_TRUE(level);
+    const int width = level->gridWidth;
+    const int height = level->gridHeight;
+    auto* shuffle = Screen().GetGameObject()->FindChild("ShuffleButton");
+    ASSERT_NE(shuffle, nullptr);
+    const std::vector<Engine::GameObject*> buttons = {Screen().m_pauseButton->GetGameObject(),
+                                                      Screen().m_collectionButton.Get(),
+                                                      Screen().m_undoButton->GetGameObject(), shuffle};
+    for (const auto& [w, h] : {std::pair{5, 5}, {6, 6}, {7, 5}, {7, 7}, {5, 7}, {9, 9}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        level->gridWidth = w;
+        level->gridHeight = h;
+        Grid().GenerateGrid();
+        m_game.RunFrames(2);
+        const Engine::Rect board = WithCounters(Grid().GetGameObject(), Bounds(Grid().GetGameObject()));
+        const Engine::Rect tray = Bounds(Tray().GetGameObject());
+        EXPECT_FALSE(Meet(board, tray));
+        for (Engine::GameObject* button : buttons) {
+            SCOPED_TRACE(button->GetName());
+            EXPECT_FALSE(Meet(Bounds(button), board));
+            EXPECT_FALSE(Meet(Bounds(button), tray));
+        }
+    }
+    level->gridWidth = width;
+    level->gridHeight = height;
+    Grid().GenerateGrid();
+}

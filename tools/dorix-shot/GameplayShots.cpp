@@ -3,6 +3,7 @@
 #include "core/AnimationClipLoader.h"
 #include "core/BaseBehaviour.h"
 #include "core/DorixSaveManager.h"
+#include "core/SaveDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/DiceGroupTray.h"
+#include "gameplay/FTUE.h"
 #include "gameplay/GamePlaySaveManager.h"
 #include "gameplay/GameplayEvents.h"
 #include "gameplay/GameplayScreen.h"
@@ -37,7 +39,7 @@ namespace {
 // a private cache folder of the tool's, emptied first, never in the player's data.
 class GameplayShot : public Core::Utils::BaseBehaviour {
 public:
-    enum class Moment { PLAYING, GAME_OVER, TUTORIAL, EXPLAINER };
+    enum class Moment { PLAYING, GAME_OVER, TUTORIAL, EXPLAINER, LARGE_BOARD };
     Moment m_moment = Moment::PLAYING;
     std::string m_languageTag = "en-GB";
     // Runs once the managers exist, before the screen is built (a skin or a board look to wear).
@@ -54,7 +56,9 @@ protected:
         Core::Localisation::TextManager::Initialize();
         DorixSaveManager::Instance();
         DorixGameSettingsManager::Instance();
-        LevelManager::Instance()->SetCurrentLevel(LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
+        LevelManager::Instance()->SetCurrentLevel(m_moment == Moment::LARGE_BOARD
+                                                      ? GameplayShots::LARGE_BOARD_LEVEL
+                                                      : LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
         Engine::Random::InitState(11);
         if (m_moment != Moment::TUTORIAL) {
             // Only a first game teaches.
@@ -65,6 +69,12 @@ protected:
             GamePlaySaveManager::SetInt(GamePlaySaveManager::HIGHSCORE,
                                         GamePlaySaveManager::SubKey(LevelManager::ENDLESS_MODE_LEVEL_NUMBER),
                                         212);
+        }
+        if (m_moment == Moment::LARGE_BOARD) {
+            // A player who has met the level's special cells: the board, not their explainer.
+            for (const char* effect : {"blocker", "number_blocker", "re_roll", "shifter", "death", "warp"}) {
+                Core::Utils::SaveDataManager::SetInt(FTUE::SEEN_KEY, effect, 1);
+            }
         }
         if (m_prepare) {
             m_prepare();
@@ -182,4 +192,5 @@ void GameplayShots::Register() {
     RegisterShot(TUTORIAL_AR, GameplayShot::Moment::TUTORIAL, "ar-EG");
     RegisterShot(EXPLAINER_EN, GameplayShot::Moment::EXPLAINER);
     RegisterShot(EXPLAINER_AR, GameplayShot::Moment::EXPLAINER, "ar-EG");
+    RegisterShot(LARGE_BOARD, GameplayShot::Moment::LARGE_BOARD);
 }

@@ -9,6 +9,7 @@
 //   dorix-shot --scene Shots/GameOver --frames 40 --out docs/gameplay-game-over.png
 //   dorix-shot --scene Shots/Tutorial.en --frames 20 --out docs/tutorial-first-step-en.png (and .ar)
 //   dorix-shot --scene Shots/Explainer.en --frames 20 --out docs/explainer-shifter-en.png (and .ar)
+//   dorix-shot --scene Shots/LargeBoard --frames 20 --out docs/gameplay-board-6x6.png
 class GameplayShots {
 public:
     // A game in progress: dice on the board, a score, and a piece carried from the tray.
@@ -23,6 +24,9 @@ public:
     // The explainer of a special cell, as a tap on one opens it.
     static constexpr const char* EXPLAINER_EN = "Shots/Explainer.en";
     static constexpr const char* EXPLAINER_AR = "Shots/Explainer.ar";
+    // The first adventure level on a six-by-six board, fitted between the score and the tray.
+    static constexpr const char* LARGE_BOARD = "Shots/LargeBoard";
+    static constexpr int LARGE_BOARD_LEVEL = 10;
 
     static void Register();
     // The playing moment under another name, with prepare run before the screen is built.
