@@ -129,7 +129,8 @@ GameObject* BuildCell() {
     cell->m_videoGroup = video;
     GameObject* challenge =
         Rect("Challenge", object, {{CELL.x - 40.0f, 90.0f}, {0.0f, -150.0f}})->GetGameObject();
-    cell->m_challengeText = Label(Fill("Text", challenge), Caption::Plain(""), {32, SOFT_INK});
+    // One line for the longest requirement ("Adventure level 10") at the cell's width.
+    cell->m_challengeText = Label(Fill("Text", challenge), Caption::Plain(""), {29, SOFT_INK});
     cell->m_challengeGroup = challenge;
     return object;
 }

@@ -5,10 +5,14 @@
 #include "economy/XPSystemEvents.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
+#include "engine/anim/ParticleEmitter.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "settings/GameSettingsManager.h"
+#include "shell/AudioManager.h"
+#include "shell/GameSoundLibrary.h"
 #include "shell/ScreenManager.h"
 #include "shell/TextManager.h"
 #include "shell/UIEvents.h"
@@ -24,6 +28,13 @@ using XPEvents = Core::Events::XPSystemEvents;
 
 Core::XP::XPManager* Manager() {
     return XPManager::Instance();
+}
+
+// The fill's width inside the track, which puts the sparks at its edge.
+constexpr float FILL_WIDTH = 604.0f;
+
+Core::Audio::AudioManager* Audio() {
+    return Core::Audio::AudioManager::IsInitialized() ? Core::Audio::AudioManager::Instance() : nullptr;
 }
 
 std::string Whole(float value) {
@@ -65,6 +76,26 @@ Engine::GameObject* BuildXPBar() {
     RectTransform* fill = Rect("Fill", track->GetGameObject(), {{604.0f, 48.0f}});
     bar->m_fill = Paint(fill, FILL, 24.0f);
     bar->m_fill->SetFillAmount(0.0f);
+    // Gold sparks thrown up from the fill's edge while it fills.
+    RectTransform* sparks =
+        Rect("RewardBalls", track->GetGameObject(), {{24.0f, 24.0f}, {-FILL_WIDTH / 2, 0.0f}});
+    auto* emitter = sparks->GetGameObject()->AddComponent<Engine::ParticleEmitter>();
+    emitter->SetRaycastTarget(false);
+    emitter->SetMaxParticles(90);
+    emitter->SetEmissionRate(60.0f);
+    emitter->SetLifetime(0.5f, 0.9f);
+    emitter->SetSpeed(220.0f, 420.0f);
+    emitter->SetDirection(100.0f, 110.0f);
+    emitter->SetGravity({0.0f, -700.0f});
+    emitter->SetSize(26.0f, 2.0f);
+    emitter->SetColorOverLife(ColorF::FromRgba(0xFFE27AFF), ColorF::FromRgba(0xFFF6C8B0));
+    emitter->Stop();
+    sparks->GetGameObject()->SetActive(false);
+    bar->m_rewardBalls = emitter;
+    // The fill sound loops on the effects channel while the bar fills.
+    auto* sound = object->AddComponent<Engine::AudioSource>();
+    sound->SetLoop(true);
+    bar->m_audioSource = sound;
     // A lighter band on the upper half makes the fill read as glossy.
     bar->m_XPText = Label(Fill("XPText", track->GetGameObject()), Caption::Plain("0/0"),
                           {34, WHITE, Engine::FontFace::Bold});
@@ -125,6 +156,21 @@ void XPBar::OnStarted() {
     XPEvents::LevelUp.Subscribe(Core::Events::Delegate<>::Bind<&XPBar::LevelUpEvent>(this));
     XPEvents::DoubleXPLevelUp.Subscribe(Core::Events::Delegate<bool>::Bind<&XPBar::SetBarFlash>(this));
     UIEvents::XPRewardClosed.Subscribe(Core::Events::Delegate<>::Bind<&XPBar::HandleRewardClosed>(this));
+    if (Engine::AudioSource* sound = m_audioSource.Get()) {
+        // The volume is read once: the bar itself turns it down while sounds are off.
+        m_xpBarSFXVolume = sound->GetVolume();
+        Core::Audio::AudioManager* audio = Audio();
+        if (!sound->GetClip() && audio != nullptr && audio->GetAudioClips()) {
+            sound->SetClip(audio->GetAudioClips()
+                               ->GetClipFromName(Core::Audio::GameSoundLibrary::XP_BAR_FILL_LOOP)
+                               .audioClip);
+        }
+        if (Engine::AudioSource* effects =
+                audio != nullptr ? audio->GetAudioSourceForChannel(Core::Audio::AudioManager::CHANNEL_SFX)
+                                 : nullptr) {
+            sound->SetOutputAudioMixerGroup(effects->GetOutputAudioMixerGroup());
+        }
+    }
     SetValues();
     if (XPManager* xp = Manager()) {
         xp->CheckLevelUpSinceReturning();
@@ -149,7 +195,15 @@ void XPBar::OnReEnable() {
     if (m_levelUpPending) {
         m_levelUpPending = false;
         CallLater(&XPBar::ShowPendingLevelUp, REWARD_SCREEN_DELAY);
+    } else if (!m_hasLeveledUp && m_target > m_barValue) {
+        StartLoopingXPSound();
     }
+}
+
+void XPBar::OnDisabled() {
+    // A hidden bar does not fill, so it is silent until it is shown again.
+    StopLoopingXPSound();
+    Screen::OnDisabled();
 }
 
 void XPBar::SetValues() {
@@ -164,6 +218,7 @@ void XPBar::SetValues() {
     m_floatTempBarValue = m_barValue;
     m_target = std::max(m_target, m_barValue);
     SetText(static_cast<float>(current));
+    StopParticles(false);
 }
 
 void XPBar::SetInitBar() {
@@ -202,12 +257,29 @@ void XPBar::HandleXPUpdated(int xp) {
         m_numPerFrame = std::max(1.0f, (m_target - m_barValue) / 60.0f);
     }
     m_floatTempBarValue = m_barValue;
+    // Sparks and sound for a fill that will run (not for XP zeroed by a level-up).
+    if (m_rewardBalls && !AreParticlesPlaying() && m_target > m_barValue) {
+        const float frames = (m_target - m_barValue) / m_numPerFrame;
+        PlayParticles(t > 0.0f ? t : frames * Engine::Time::FixedDeltaTime());
+        StartLoopingXPSound();
+    }
 }
 
 void XPBar::OnFrame() {
     Screen::OnFrame();
+    UpdateFillSoundVolume();
+    if (m_particleTimeLeft > 0.0f) {
+        m_particleTimeLeft -= Engine::Time::DeltaTime();
+        if (m_particleTimeLeft <= 0.0f) {
+            StopParticles(false);
+        }
+    }
     if (!(m_target > m_barValue)) {
         StopLoopingXPSound();
+        // The sparks' time is the settings' estimate, which can outlast the fill; they end with it.
+        if (m_particleTimeLeft > 0.0f) {
+            StopParticles(false);
+        }
         return;
     }
     if (!m_isAllowedToLerp || m_hasLeveledUp || m_barMax <= 0) {
@@ -313,7 +385,11 @@ void XPBar::ReturnToScreen() {
         SetInitBar();
     }
     if (m_target > m_barValue) {
+        // The carried-over XP fills on.
         m_isAllowedToLerp = true;
+        StartLoopingXPSound();
+    } else {
+        StopParticles(true);
     }
     const bool popped = m_rewardScreenShown;
     m_rewardScreenShown = false;
@@ -393,6 +469,67 @@ void XPBar::DrawFill(float fraction) {
     if (Engine::Image* fill = m_fill.Get()) {
         fill->SetFillAmount(fraction);
     }
+    if (Engine::ParticleEmitter* sparks = m_rewardBalls.Get()) {
+        if (auto* rect = sparks->GetGameObject()->GetComponent<Engine::RectTransform>()) {
+            rect->SetAnchoredPosition({FILL_WIDTH * (std::clamp(fraction, 0.0f, 1.0f) - 0.5f), 0.0f});
+        }
+    }
+}
+
+void XPBar::StartLoopingXPSound() {
+    Engine::AudioSource* sound = m_audioSource.Get();
+    // A hidden bar does not fill; it starts its sound when it is shown again.
+    if (sound != nullptr && sound->GetClip() && !sound->IsPlaying() &&
+        GetGameObject()->IsActiveInHierarchy()) {
+        UpdateFillSoundVolume();
+        sound->Play();
+    }
+}
+
+void XPBar::StopLoopingXPSound() {
+    if (Engine::AudioSource* sound = m_audioSource.Get(); sound != nullptr && sound->IsPlaying()) {
+        sound->Stop();
+    }
+}
+
+void XPBar::UpdateFillSoundVolume() {
+    Engine::AudioSource* sound = m_audioSource.Get();
+    if (sound == nullptr) {
+        return;
+    }
+    Core::Audio::AudioManager* audio = Audio();
+    const bool audible = (audio == nullptr || (audio->AudioEnabled() && audio->SFXEnabled())) &&
+                         Engine::Time::TimeScale() != 0.0f;
+    sound->SetVolume(audible ? m_xpBarSFXVolume : 0.0f);
+}
+
+void XPBar::PlayParticles(float duration) {
+    if (Engine::ParticleEmitter* sparks = m_rewardBalls.Get()) {
+        m_particleTimeLeft = duration;
+        sparks->GetGameObject()->SetActive(true);
+        sparks->Play();
+    }
+}
+
+void XPBar::StopParticles(bool hide) {
+    m_particleTimeLeft = 0.0f;
+    if (Engine::ParticleEmitter* sparks = m_rewardBalls.Get()) {
+        sparks->Stop();
+        if (hide) {
+            sparks->Clear();
+            sparks->GetGameObject()->SetActive(false);
+        }
+    }
+}
+
+bool XPBar::IsFillSoundPlaying() const {
+    const Engine::AudioSource* sound = m_audioSource.Get();
+    return sound != nullptr && sound->IsPlaying();
+}
+
+bool XPBar::AreParticlesPlaying() const {
+    const Engine::ParticleEmitter* sparks = m_rewardBalls.Get();
+    return sparks != nullptr && sparks->IsPlaying() && sparks->GetGameObject()->IsActiveInHierarchy();
 }
 
 float XPBar::GetFill() const {

@@ -10,7 +10,9 @@
 #include <string>
 
 namespace Engine {
+class AudioSource;
 class Image;
+class ParticleEmitter;
 class Text;
 } // namespace Engine
 
@@ -49,11 +51,14 @@ public:
     Engine::Ref<Engine::GameObject> m_glow;
     Engine::Ref<Engine::GameObject> m_toolTip;
     std::string m_rewardScreen = "Screens/XPRewardScreen";
+    // Sparks thrown from the fill's edge while it fills, and the looping fill sound.
+    Engine::Ref<Engine::ParticleEmitter> m_rewardBalls;
+    Engine::Ref<Engine::AudioSource> m_audioSource;
 
     virtual void SetValues();
     virtual void SetText(float value);
     virtual void HandleXPUpdated(int xp);
-    virtual void StopLoopingXPSound() {}
+    virtual void StopLoopingXPSound();
     virtual void ShowLevelUpDisplay();
     virtual void ResetBar();
     virtual void LevelUpEvent();
@@ -77,11 +82,14 @@ public:
     // The fill shown, 0..1.
     float GetFill() const;
     bool IsGlowing() const;
+    bool IsFillSoundPlaying() const;
+    bool AreParticlesPlaying() const;
 
 protected:
     void OnStarted() override;
     void OnReEnable() override;
     void OnFrame() override;
+    void OnDisabled() override;
     void OnDestroyed() override;
 
 private:
@@ -89,6 +97,10 @@ private:
     void ShowPendingLevelUp();
     void HideToolTip();
     void DrawFill(float fraction);
+    void StartLoopingXPSound();
+    void PlayParticles(float duration);
+    void StopParticles(bool hide);
+    void UpdateFillSoundVolume();
 
     int m_barMax = 0;
     float m_barValue = 0.0f;
@@ -96,6 +108,9 @@ private:
     float m_target = 0.0f;
     float m_numPerFrame = 0.0f;
     float m_maxTime = 3.0f;
+    float m_xpBarSFXVolume = 1.0f;
+    // Seconds the sparks still fly for.
+    float m_particleTimeLeft = 0.0f;
     bool m_isAllowedToLerp = true;
     bool m_hasLeveledUp = false;
     // A level-up that came while the bar was hidden, shown once it is shown again.

@@ -35,6 +35,7 @@ constexpr const char* OTHER_NAMES[] = {
     "fill_xp",
     "double_xp",
     GameSoundLibrary::MUSIC_LOOP,
+    GameSoundLibrary::XP_BAR_FILL_LOOP,
 };
 
 std::filesystem::path& FolderSetting() {

@@ -20,6 +20,8 @@ class GameSoundLibrary {
 public:
     // The looping background music; nothing starts it by itself.
     static constexpr const char* MUSIC_LOOP = "MUSIC_LOOP";
+    // The experience bar's shimmer while it fills; a seamless loop.
+    static constexpr const char* XP_BAR_FILL_LOOP = "XP_BAR_FILL_LOOP";
 
     // Every sound's name, in the clip group's order: the sound table's 55 entries first.
     static const std::vector<std::string>& Names();

@@ -8,6 +8,9 @@
 #include "economy/XPSystemEvents.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "engine/anim/ParticleEmitter.h"
+#include "engine/audio/AudioSource.h"
+#include "shell/AudioManager.h"
 #include "shell/ScreenManager.h"
 #include "tests/economy/XPFixture.h"
 
@@ -97,6 +100,50 @@ TEST_F(XPBarTest, ALevelUpWhileHiddenIsShownWhenTheBarComesBack) {
     bar->GetGameObject()->SetActive(true);
     m_game.RunSeconds(XPBar::REWARD_SCREEN_DELAY + 0.05);
     EXPECT_NE(GiftScreen(), nullptr);
+}
+
+// While the bar fills its sound loops (silent while sounds are off or the game is paused) and sparks
+// fly from the fill's edge; once the XP given is shown the sound stops, and the sparks after theirs.
+TEST_F(XPBarTest, TheFillSoundLoopsAndSparksFlyOnlyWhileTheBarFills) {
+    BootToStartScreen([](Settings& xp) { xp.xpBarValueToGivePerFrame = 2.0f; });
+    XPBar* bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->m_audioSource.Get(), nullptr);
+    ASSERT_TRUE(bar->m_audioSource->GetClip());
+    EXPECT_TRUE(bar->m_audioSource->GetLoop());
+    EXPECT_FALSE(bar->IsFillSoundPlaying());
+    EXPECT_FALSE(bar->AreParticlesPlaying());
+
+    XPManager::Instance()->GiveXP(100);
+    m_game.RunFrames(5);
+    EXPECT_TRUE(bar->IsFillSoundPlaying());
+    EXPECT_TRUE(bar->AreParticlesPlaying());
+    EXPECT_GT(bar->m_rewardBalls->ParticleCount(), 0u);
+    EXPECT_FLOAT_EQ(bar->m_audioSource->GetVolume(), 1.0f);
+    Core::Audio::AudioManager::Instance()->SetSFXEnable(false);
+    m_game.RunFrames(1);
+    EXPECT_FLOAT_EQ(bar->m_audioSource->GetVolume(), 0.0f);
+    Core::Audio::AudioManager::Instance()->SetSFXEnable(true);
+    Engine::Time::SetTimeScale(0.0f);
+    m_game.RunFrames(1);
+    EXPECT_FLOAT_EQ(bar->m_audioSource->GetVolume(), 0.0f);
+    Engine::Time::SetTimeScale(1.0f);
+    m_game.RunFrames(1);
+    EXPECT_FLOAT_EQ(bar->m_audioSource->GetVolume(), 1.0f);
+
+    // A hidden bar is silent, and sounds again once shown while it still has XP to fill.
+    bar->GetGameObject()->SetActive(false);
+    EXPECT_FALSE(bar->IsFillSoundPlaying());
+    bar->GetGameObject()->SetActive(true);
+    m_game.RunFrames(1);
+    EXPECT_TRUE(bar->IsFillSoundPlaying());
+
+    RunUntil([bar] { return bar->HasBarFinishedIncreasing(); });
+    EXPECT_EQ(bar->GetBarValue(), 100.0f);
+    m_game.RunFrames(1);
+    EXPECT_FALSE(bar->IsFillSoundPlaying());
+    m_game.RunSeconds(0.5);
+    EXPECT_FALSE(bar->AreParticlesPlaying());
 }
 
 // The value shown never passes the XP given, so it never levels up on XP the player does not have.

@@ -260,6 +260,16 @@ std::vector<Recipe> Recipes() {
              }
          },
          Loop(8.0)},
+        {GameSoundLibrary::XP_BAR_FILL_LOOP,
+         [](Score& s) {
+             // A soft rising sparkle: quiet plucks climbing a major arpeggio over a faint shimmer.
+             const double notes[6] = {C6, D6, E6, G6, A6, C7};
+             for (int i = 0; i < 6; ++i) {
+                 s.Pluck(i * 0.1, notes[i], 0.06, 0.12);
+             }
+             s.notes.push_back({0, 0.6, 6000, 0, Wave::NOISE, 0.015, 0.05, 0.05, 0});
+         },
+         Loop(0.6)},
     };
     return recipes;
 }
