@@ -13,6 +13,16 @@ SocialNetwork::Profile& S() {
     return s;
 }
 
+struct Sdk {
+    bool initialized = false;
+    int activations = 0;
+    SocialNetwork::HideCallback onHide;
+};
+Sdk& Started() {
+    static Sdk s;
+    return s;
+}
+
 std::string Entry(const SocialNetwork::Person& person) {
     return "{\"score\":" + std::to_string(person.score) + ",\"user\":{\"name\":" + JsonQuote(person.name) +
            ",\"id\":" + JsonQuote(person.id) + "}}";
@@ -95,6 +105,39 @@ SocialNetwork::GraphResult Answer(const std::string& path, const std::string& me
 }
 
 } // namespace
+
+bool SocialNetwork::IsInitialized() {
+    return Started().initialized;
+}
+
+void SocialNetwork::Init(InitCallback onInitComplete, HideCallback onHide) {
+    Started().onHide = std::move(onHide);
+    const bool works = !S().initFails;
+    Engine::MainThreadQueue::Post([onInitComplete = std::move(onInitComplete), works] {
+        Started().initialized = works;
+        if (onInitComplete) {
+            onInitComplete();
+        }
+    });
+}
+
+void SocialNetwork::ActivateApp() {
+    ++Started().activations;
+}
+
+int SocialNetwork::ActivationCount() {
+    return Started().activations;
+}
+
+void SocialNetwork::ReportGameShown(bool shown) {
+    Engine::MainThreadQueue::Post([shown] {
+        // The callback held at delivery: a later start may have replaced it.
+        const HideCallback onHide = Started().onHide;
+        if (onHide) {
+            onHide(shown);
+        }
+    });
+}
 
 bool SocialNetwork::IsLoggedIn() {
     return S().loggedIn;
@@ -189,6 +232,7 @@ const SocialNetwork::Profile& SocialNetwork::CurrentProfile() {
 
 void SocialNetwork::Reset() {
     S() = Profile{};
+    Started() = Sdk{};
 }
 
 } // namespace Platform

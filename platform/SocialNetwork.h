@@ -43,6 +43,8 @@ public:
         // The next graph request answers with this error text (once), or is cancelled (once).
         std::string failNext;
         bool cancelNext = false;
+        // The SDK's start fails: its completion arrives and it stays uninitialised.
+        bool initFails = false;
     };
     struct GraphResult {
         std::string error;
@@ -66,7 +68,20 @@ public:
 
     static constexpr const char* APP_ID = "1000000000001";
 
-    static bool IsInitialized() { return true; }
+    using InitCallback = std::function<void()>;
+    // Shown: the game is visible again after the SDK's own views covered it.
+    using HideCallback = std::function<void(bool shown)>;
+
+    // False until a start has completed; a start survives a reboot of the game in one process.
+    static bool IsInitialized();
+    // Starts the SDK. onInitComplete comes later, through the main-thread queue, with IsInitialized
+    // answering whether the start worked; onHide is kept for every later covering of the game.
+    static void Init(InitCallback onInitComplete, HideCallback onHide);
+    // The app's activation report; the desktop only counts them.
+    static void ActivateApp();
+    static int ActivationCount();
+    // The SDK's views cover the game (shown false) or leave it (true); the hide callback hears it later.
+    static void ReportGameShown(bool shown);
     static bool IsLoggedIn();
     static void LogIn();
     static void LogOut();
@@ -85,7 +100,7 @@ public:
 
     static void SetProfile(Profile profile);
     static const Profile& CurrentProfile();
-    // Back to the local player alone.
+    // Back to the local player alone, with the SDK not started.
     static void Reset();
 };
 

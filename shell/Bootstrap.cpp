@@ -16,7 +16,9 @@
 #include "economy/SubscriptionManager.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/Time.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Canvas.h"
 #include "monetisation/AppsFlyerProvider.h"
@@ -27,6 +29,7 @@
 #include "monetisation/UseStatsManager.h"
 #include "platform/AppEventLogger.h"
 #include "platform/DevicePermissions.h"
+#include "platform/SocialNetwork.h"
 #include "settings/GameSettingsManager.h"
 #include "settings/SettingsHooks.h"
 #include "shell/AudioManager.h"
@@ -54,6 +57,7 @@ void Bootstrap::OnCreated() {
     AmmendInitList();
     InitDebugger();
     InitUnversionedClass();
+    InitFacebook();
     InitServer();
     InitMappingsShouldNowBeSet();
     RunInitList();
@@ -182,6 +186,24 @@ bool Bootstrap::Contains(const InitAction& action) const {
 
 void Bootstrap::InitServer() {
     Tarvo::Server::Instance()->Touch();
+}
+
+void Bootstrap::InitFacebook() {
+    using Platform::SocialNetwork;
+    if (SocialNetwork::IsInitialized()) {
+        SocialNetwork::ActivateApp();
+        return;
+    }
+    SocialNetwork::Init(
+        [] {
+            if (SocialNetwork::IsInitialized()) {
+                SocialNetwork::ActivateApp();
+            } else {
+                Engine::Log::Warning(FACEBOOK_INIT_FAILED);
+            }
+        },
+        // The game stands still while the SDK's views cover it.
+        [](bool shown) { Engine::Time::SetTimeScale(shown ? 1.0f : 0.0f); });
 }
 
 void Bootstrap::InitPlayerHandler() {

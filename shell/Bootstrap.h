@@ -22,6 +22,7 @@ public:
     static constexpr const char* PERMISSIONS_ASKED = SaveKeys::Plain::PERMISSIONS_ASKED;
     // A stay in the foreground this short is not reported as a session.
     static constexpr int64_t SESSION_LENGTH_MIN_MS = 1000;
+    static constexpr const char* FACEBOOK_INIT_FAILED = "Failed to Initialize the Facebook SDK";
     static constexpr const char* WRITE_EXTERNAL_STORAGE = "android.permission.WRITE_EXTERNAL_STORAGE";
 
     // Set in the scene.
@@ -74,6 +75,8 @@ protected:
     virtual void InitDebugger();
     virtual void InitUnversionedClass() {}
     virtual void InitClientAB() {}
+    // Starts the social network's SDK, or reports an activation when it runs already.
+    virtual void InitFacebook();
     virtual void InitSubscriptionManager();
     // The full-screen subscription offer, when its boot schedule says so.
     virtual void TryShowBootSubscriptionPopUp();

@@ -3,11 +3,14 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
+#include "engine/Time.h"
 #include "engine/storage/KeyValueStore.h"
 #include "platform/DevicePermissions.h"
+#include "platform/SocialNetwork.h"
 #include "shell/DorixBootstrap.h"
 #include "shell/GeneralEvents.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,53 @@ TEST(BootstrapTest, ReturningToTheForegroundRestartsTheSession) {
     game.RunSeconds(5.0);
     game.Resume();
     EXPECT_GE(Core::Bootstrap::Instance()->SessionLaunchedTime() - launched, 7000);
+}
+
+// The SDK's start answers later: the first boot starts it and reports the activation once it is
+// up; a boot in the same process finds it running and reports at once.
+TEST(BootstrapTest, TheSocialNetworkIsStartedOnceAndActivatedOnEveryBoot) {
+    Platform::SocialNetwork::Reset();
+    LogCapture log;
+    GameHarness game;
+    game.Boot([] {
+        EXPECT_FALSE(Platform::SocialNetwork::IsInitialized());
+        EXPECT_EQ(Platform::SocialNetwork::ActivationCount(), 0);
+    });
+    EXPECT_TRUE(Platform::SocialNetwork::IsInitialized());
+    EXPECT_EQ(Platform::SocialNetwork::ActivationCount(), 1);
+
+    // Its own views stop the game's clock while they cover it.
+    Platform::SocialNetwork::ReportGameShown(false);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+    game.RunFrames(1);
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
+    Platform::SocialNetwork::ReportGameShown(true);
+    game.RunFrames(1);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+
+    game.Shutdown();
+    game.Boot([] { EXPECT_EQ(Platform::SocialNetwork::ActivationCount(), 2); });
+    game.RunFrames(3);
+    EXPECT_EQ(Platform::SocialNetwork::ActivationCount(), 2);
+    EXPECT_EQ(log.CountLines(Core::Bootstrap::FACEBOOK_INIT_FAILED), 0u);
+    game.Shutdown();
+    Platform::SocialNetwork::Reset();
+}
+
+TEST(BootstrapTest, AFailedSocialNetworkStartIsLoggedAndNotActivated) {
+    Platform::SocialNetwork::Reset();
+    Platform::SocialNetwork::Profile profile;
+    profile.initFails = true;
+    Platform::SocialNetwork::SetProfile(profile);
+    LogCapture log;
+    GameHarness game;
+    game.Boot();
+    game.RunFrames(3);
+    EXPECT_FALSE(Platform::SocialNetwork::IsInitialized());
+    EXPECT_EQ(Platform::SocialNetwork::ActivationCount(), 0);
+    EXPECT_EQ(log.CountLines(Core::Bootstrap::FACEBOOK_INIT_FAILED), 1u);
+    game.Shutdown();
+    Platform::SocialNetwork::Reset();
 }
 
 } // namespace
