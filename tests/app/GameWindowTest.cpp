@@ -53,15 +53,10 @@ namespace {
 
 using Engine::RectTransform;
 using Engine::Vector2;
+using TestSupport::WindowPlay;
 
 constexpr int SCREEN_WIDTH = 1366;
 constexpr int SCREEN_HEIGHT = 768;
-
-ScreenID TopScreen() {
-    UI::ScreenManager* screens = UI::ScreenManager::Instance();
-    UI::Screen* top = screens != nullptr ? screens->GetCurrentScreen() : nullptr;
-    return top != nullptr ? top->GetScreenID() : ScreenID::NONE;
-}
 
 std::vector<ScreenID> Stack() {
     std::vector<ScreenID> ids;
@@ -93,11 +88,6 @@ protected:
         if (!m_display.Problem().empty()) {
             GTEST_SKIP() << m_display.Problem();
         }
-    }
-
-    bool NoTransition() { return !UI::ScreenManager::Instance()->IsTransitionInProgress(); }
-    bool WaitForScreen(ScreenID id) {
-        return m_game.RunUntil([&] { return TopScreen() == id && NoTransition(); });
     }
 
     // The piece of that slot carried so that its first die lands on [row][column].
@@ -139,7 +129,7 @@ protected:
 
 TEST_F(GameWindowTest, AFirstStartOpensTheGameInAWindowThatFitsTheScreen) {
     ASSERT_TRUE(m_game.Launch());
-    ASSERT_TRUE(WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
     // A display that answers is used, never a driver that shows nothing.
     EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
     // The virtual display has no GPU: SDL's own renderer rather than GL emulated in software.
@@ -178,20 +168,20 @@ TEST_F(GameWindowTest, AFirstStartOpensTheGameInAWindowThatFitsTheScreen) {
 
 TEST_F(GameWindowTest, HomeFromThePauseShowsTheStartScreenWhereAFreshStartDoes) {
     ASSERT_TRUE(m_game.Launch());
-    ASSERT_TRUE(WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
     GameplayScreen* game = GameplayScreen::GetCurrent();
     ASSERT_TRUE(m_game.Click(RectTransform::Of(game->m_pauseButton->GetGameObject())));
     ASSERT_TRUE(
         m_game.RunUntil([game] { return game->m_pauseUI && game->m_pauseUI->IsActiveInHierarchy(); }));
     ASSERT_TRUE(m_game.Click(RectTransform::Of(game->m_pauseUI->FindChild("Card/Menu/HomeButton"))));
-    ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::START_SCREEN));
     m_game.RunFrames(30);
     const std::array<Vector2, 4> afterHome =
         RectOf(UI::ScreenManager::Instance()->GetCurrentScreen())->GetWorldCorners();
     const std::array<Vector2, 4> canvas = Canvas()->GetWorldCorners();
 
     ASSERT_TRUE(m_game.LaunchWithTutorialDone());
-    ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::START_SCREEN));
     m_game.RunFrames(30);
     const std::array<Vector2, 4> fresh =
         RectOf(UI::ScreenManager::Instance()->GetCurrentScreen())->GetWorldCorners();
@@ -201,10 +191,11 @@ TEST_F(GameWindowTest, HomeFromThePauseShowsTheStartScreenWhereAFreshStartDoes) 
 
 TEST_F(GameWindowTest, PlayOnTheStartScreenStartsTheEndlessGameAboveIt) {
     ASSERT_TRUE(m_game.LaunchWithTutorialDone());
-    ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::START_SCREEN));
     UI::Screen* start = UI::ScreenManager::Instance()->GetCurrentScreen();
     ASSERT_TRUE(m_game.Click(RectTransform::Of(start->GetGameObject()->FindChild("SecondPlayButton"))));
-    ASSERT_TRUE(WaitForScreen(ScreenID::GAMEPLAY_SCREEN)) << "top: " << static_cast<int>(TopScreen());
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::GAMEPLAY_SCREEN))
+        << "top: " << static_cast<int>(WindowPlay::TopScreen());
     EXPECT_EQ(Stack(), (std::vector<ScreenID>{ScreenID::START_SCREEN, ScreenID::GAMEPLAY_SCREEN}));
     EXPECT_EQ(LevelManager::Instance()->GetLevelNumber(), LevelManager::ENDLESS_MODE_LEVEL_NUMBER);
     GameplayScreen* game = GameplayScreen::GetCurrent();
@@ -215,7 +206,7 @@ TEST_F(GameWindowTest, PlayOnTheStartScreenStartsTheEndlessGameAboveIt) {
 
 TEST_F(GameWindowTest, ARelaunchAfterClosingMidGameStartsAWholeNewGame) {
     ASSERT_TRUE(m_game.Launch());
-    ASSERT_TRUE(WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
     // A fresh data folder starts the tutorial: its first piece goes where it asks.
     GameplayScreen* first = GameplayScreen::GetCurrent();
     ASSERT_NE(first, nullptr);
@@ -248,7 +239,7 @@ TEST_F(GameWindowTest, ARelaunchAfterClosingMidGameStartsAWholeNewGame) {
     // The tutorial is not done, so the saved game is not offered: the tutorial starts anew.
     m_game.Close();
     ASSERT_TRUE(m_game.Launch(2));
-    ASSERT_TRUE(WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
     m_game.RunFrames(30);
     GameplayScreen* game = GameplayScreen::GetCurrent();
     ASSERT_NE(game, nullptr);
@@ -259,26 +250,26 @@ TEST_F(GameWindowTest, ARelaunchAfterClosingMidGameStartsAWholeNewGame) {
 
 TEST_F(GameWindowTest, AStarWonOnTheFirstAdventureLevelShowsOnTheMapAndTheSettingsSwitchSound) {
     ASSERT_TRUE(m_game.LaunchWithTutorialDone());
-    ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::START_SCREEN));
     m_game.RunFrames(30);
     Shot("start_screen");
     UI::Screen* start = UI::ScreenManager::Instance()->GetCurrentScreen();
 
     // An endless game first, then Home.
     ASSERT_TRUE(m_game.Click(RectTransform::Of(start->GetGameObject()->FindChild("SecondPlayButton"))));
-    ASSERT_TRUE(WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
     PlayOnePiece();
     GameplayScreen* game = GameplayScreen::GetCurrent();
     ASSERT_TRUE(m_game.Click(RectTransform::Of(game->m_pauseButton->GetGameObject())));
     ASSERT_TRUE(
         m_game.RunUntil([game] { return game->m_pauseUI && game->m_pauseUI->IsActiveInHierarchy(); }));
     ASSERT_TRUE(m_game.Click(RectTransform::Of(game->m_pauseUI->FindChild("Card/Menu/HomeButton"))));
-    ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::START_SCREEN));
 
     // Play opens the adventure map; drags bring chapter three into view and back.
     start = UI::ScreenManager::Instance()->GetCurrentScreen();
     ASSERT_TRUE(m_game.Click(RectTransform::Of(start->GetGameObject()->FindChild("PlayButton"))));
-    ASSERT_TRUE(WaitForScreen(ScreenID::CHALLENGES_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::CHALLENGES_SCREEN));
     auto* map = dynamic_cast<ChallengeScreen*>(UI::ScreenManager::Instance()->GetCurrentScreen());
     ASSERT_NE(map, nullptr);
     m_game.RunFrames(30);
@@ -296,7 +287,7 @@ TEST_F(GameWindowTest, AStarWonOnTheFirstAdventureLevelShowsOnTheMapAndTheSettin
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(LevelTile::GetNumberStars(0, LevelManager::Instance()->GetChallenges()[0].get()), 0);
     ASSERT_TRUE(m_game.Click(RectTransform::Of(first->m_face->GetGameObject())));
-    ASSERT_TRUE(WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
     EXPECT_EQ(LevelManager::Instance()->GetLevelNumber(), 0);
 
     PlayToTheEnd();
@@ -307,7 +298,7 @@ TEST_F(GameWindowTest, AStarWonOnTheFirstAdventureLevelShowsOnTheMapAndTheSettin
     ASSERT_NE(home, nullptr);
     ASSERT_TRUE(m_game.RunUntil([home] { return home->IsActiveInHierarchy(); }));
     ASSERT_TRUE(m_game.Click(RectTransform::Of(home)));
-    ASSERT_TRUE(WaitForScreen(ScreenID::CHALLENGES_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::CHALLENGES_SCREEN));
     map = dynamic_cast<ChallengeScreen*>(UI::ScreenManager::Instance()->GetCurrentScreen());
     ASSERT_NE(map, nullptr);
     m_game.RunFrames(90);
@@ -321,7 +312,7 @@ TEST_F(GameWindowTest, AStarWonOnTheFirstAdventureLevelShowsOnTheMapAndTheSettin
 
     // Back home, the settings: sound, music and vibration off and on again.
     ASSERT_TRUE(m_game.Click(RectTransform::Of(map->GetGameObject()->FindChild("Header/BackButton"))));
-    ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::START_SCREEN));
     start = UI::ScreenManager::Instance()->GetCurrentScreen();
     ASSERT_TRUE(m_game.Click(RectTransform::Of(start->GetGameObject()->FindChild("SettingsButton"))));
     Engine::GameObject* popup = nullptr;
@@ -362,7 +353,7 @@ TEST_F(GameWindowTest, PicturesOfTheHomeScreens) {
         GTEST_SKIP() << "DORIX_SHOTS is not set";
     }
     ASSERT_TRUE(m_game.LaunchWithTutorialDone());
-    ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::START_SCREEN));
     LevelManager* levels = LevelManager::Instance();
     for (int level = 0; level < 13; ++level) {
         levels->SetCurrentLevel(level);
@@ -370,12 +361,12 @@ TEST_F(GameWindowTest, PicturesOfTheHomeScreens) {
     }
     UI::Screen* start = UI::ScreenManager::Instance()->GetCurrentScreen();
     ASSERT_TRUE(m_game.Click(RectTransform::Of(start->GetGameObject()->FindChild("PlayButton"))));
-    ASSERT_TRUE(WaitForScreen(ScreenID::CHALLENGES_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::CHALLENGES_SCREEN));
     m_game.RunFrames(150);
     Shot("adventure_map");
     auto* map = dynamic_cast<ChallengeScreen*>(UI::ScreenManager::Instance()->GetCurrentScreen());
     ASSERT_TRUE(m_game.Click(RectTransform::Of(map->GetGameObject()->FindChild("Header/BackButton"))));
-    ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::START_SCREEN));
 
     auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
     settings->dailyBonusMasterSwitch = true;
@@ -419,7 +410,7 @@ TEST_F(GameWindowTest, PicturesOfTheHomeScreens) {
     Engine::Locale::SetOverride("ar-EG");
     Platform::DeviceLocation::SetLanguageCode("ar-EG");
     ASSERT_TRUE(m_game.LaunchWithTutorialDone());
-    ASSERT_TRUE(WaitForScreen(ScreenID::START_SCREEN));
+    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::START_SCREEN));
     m_game.RunFrames(40);
     Shot("start_screen_ar");
     Engine::Locale::SetOverride("en-GB");

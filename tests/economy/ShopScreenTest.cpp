@@ -35,6 +35,7 @@
 #include "tests/support/GameHarness.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackPartialOnlineData.h"
+#include "tests/support/loopback/SkinCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +69,7 @@ class ShopSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GT(m_backend.Start(), 0);
-        const std::optional<std::string> text = Engine::Resources::LoadText("items/skin_catalogue");
-        ASSERT_TRUE(text);
-        const JsonValue catalogue = JSON::JsonDecode(*text);
-        for (const auto& [path, document] : *catalogue.AsTable()) {
-            m_backend.SetDocuments(path, *document.AsTable());
-        }
+        ASSERT_TRUE(TestSupport::ServeSkinCatalogue(m_backend));
         setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
         RewardedVideos::CanShowUserRequestedAd = [](const std::string&) { return true; };
         RewardedVideos::ShowUserRequestedAd = [this](std::function<void(RewardedVideos::VideoResult)> done,

@@ -11,6 +11,7 @@
 #include "gameplay/FTUE.h"
 #include "gameplay/GameplayScreen.h"
 #include "gameplay/GridCreator.h"
+#include "shell/ScreenManager.h"
 #include "tests/support/PlayBot.h"
 
 #include <algorithm>
@@ -119,6 +120,17 @@ bool WindowPlay::GameOverShown() {
 
 bool WindowPlay::IsIdle() {
     return PlayBot::IsIdle();
+}
+
+ScreenID WindowPlay::TopScreen() {
+    UI::ScreenManager* screens = UI::ScreenManager::Instance();
+    UI::Screen* top = screens != nullptr ? screens->GetCurrentScreen() : nullptr;
+    return top != nullptr ? top->GetScreenID() : ScreenID::NONE;
+}
+
+bool WindowPlay::WaitForScreen(ScreenID id) {
+    return m_game.RunUntil(
+        [id] { return TopScreen() == id && !UI::ScreenManager::Instance()->IsTransitionInProgress(); });
 }
 
 bool WindowPlay::Shot(const std::filesystem::path& file) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/ScreenID.h"
 #include "tests/support/WindowGame.h"
 
 #include <cstdint>
@@ -34,6 +35,11 @@ public:
 
     static bool GameOverShown();
     static bool IsIdle();
+
+    // The screen on top of the stack, or NONE.
+    static ScreenID TopScreen();
+    // Frames until that screen is on top with no transition running.
+    bool WaitForScreen(ScreenID id);
 
     // What the window shows, as a PNG; false when nothing could be read or written.
     static bool Shot(const std::filesystem::path& file);

@@ -7,6 +7,7 @@
 #include "backend/JSON.h"
 #include "engine/Resources.h"
 #include "tests/support/loopback/LoopbackBackend.h"
+#include "tests/support/loopback/SkinCatalogue.h"
 
 #include <chrono>
 #include <csignal>
@@ -52,22 +53,6 @@ void ServeBakedDocuments(TestSupport::LoopbackBackend& backend) {
     backend.SetDocuments("dorix/level-templates", JsonTable{{"hits", templates}, {"order", templateIds}});
 }
 
-// The dice skins' products, their inventory items and the coin, as the game ships them.
-void ServeSkinCatalogue(TestSupport::LoopbackBackend& backend) {
-    const std::optional<std::string> text = Engine::Resources::LoadText("items/skin_catalogue");
-    const JsonValue catalogue = text ? JSON::JsonDecode(*text) : JsonValue();
-    const JsonTable* documents = catalogue.AsTable();
-    if (documents == nullptr) {
-        std::fprintf(stderr, "tarvo-dev-server: no skin catalogue found; the collection stays empty\n");
-        return;
-    }
-    for (const auto& [path, document] : *documents) {
-        if (const JsonTable* table = document.AsTable()) {
-            backend.SetDocuments(path, *table);
-        }
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -106,7 +91,9 @@ int main(int argc, char** argv) {
             .count();
     });
     ServeBakedDocuments(backend);
-    ServeSkinCatalogue(backend);
+    if (!TestSupport::ServeSkinCatalogue(backend)) {
+        std::fprintf(stderr, "tarvo-dev-server: no skin catalogue found; the collection stays empty\n");
+    }
     if (backend.Start(port) != port) {
         std::fprintf(stderr, "tarvo-dev-server: cannot listen on 127.0.0.1:%d\n", port);
         return 1;
