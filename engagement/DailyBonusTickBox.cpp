@@ -1,5 +1,7 @@
 #include "engagement/DailyBonusTickBox.h"
 
+#include "economy/DiceSkinArt.h"
+#include "economy/ShopDiceSkin.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -60,6 +62,20 @@ void DailyBonusTickBox::EnableTick(bool enable) {
 void DailyBonusTickBox::ShowBonusDice(bool enable) {
     m_dice = enable;
     SetActive(m_diceContainer, enable);
+}
+
+void DailyBonusTickBox::SetDiceSkin(const std::shared_ptr<ShopDiceSkin>& skin) {
+    Engine::GameObject* container = m_diceContainer.Get();
+    if (!skin || container == nullptr || skin->name == m_skinName) {
+        return;
+    }
+    m_skinName = skin->name;
+    // The plain die (and any earlier skin's) stays, hidden under the new one.
+    for (std::size_t i = 0; i < container->ChildCount(); ++i) {
+        container->GetChild(i)->SetActive(false);
+    }
+    Engine::RectTransform* die = WidgetKit::Fill("Skin" + skin->name, container);
+    DiceSkinArt::BuildPreview(die->GetGameObject(), DIE_SIDE, *skin, 6, 0);
 }
 
 void DailyBonusTickBox::EnableTodayGroup(bool enable) {

@@ -3,6 +3,7 @@
 #include "core/BaseBehaviour.h"
 #include "engine/Ref.h"
 
+#include <memory>
 #include <string>
 
 namespace Engine {
@@ -11,9 +12,13 @@ class Image;
 class Text;
 } // namespace Engine
 
+class ShopDiceSkin;
+
 // One day of the daily roll's calendar strip.
 class DailyBonusTickBox : public Core::Utils::BaseBehaviour {
 public:
+    static constexpr float DIE_SIDE = 80.0f;
+
     // Set in the template.
     Engine::Ref<Engine::Image> m_background;
     Engine::Ref<Engine::Text> m_dayNumber;
@@ -28,6 +33,8 @@ public:
     void SetBonus(int bonus);
     void EnableTick(bool enable);
     void ShowBonusDice(bool enable);
+    // The die of a skin day drawn in the skin's look; none keeps the plain die.
+    void SetDiceSkin(const std::shared_ptr<ShopDiceSkin>& skin);
     void EnableTodayGroup(bool enable);
 
     int GetBonus() const { return m_bonus; }
@@ -35,6 +42,8 @@ public:
     bool IsToday() const { return m_today; }
     bool ShowsDice() const { return m_dice; }
     const std::string& GetDayText() const { return m_dayText; }
+    // The skin the die is drawn in; empty for the plain die.
+    const std::string& GetDiceSkinName() const { return m_skinName; }
 
     // "1.5K" style from 1000 on.
     static std::string FormatBonus(int bonus);
@@ -45,4 +54,5 @@ private:
     bool m_today = false;
     bool m_dice = false;
     std::string m_dayText;
+    std::string m_skinName;
 };

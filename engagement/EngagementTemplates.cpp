@@ -25,6 +25,8 @@ namespace {
 using namespace WidgetKit;
 
 constexpr ColorF ROW_LINE = ColorF::FromRgba(0x23265C14);
+// The social network's own blue, as on the collection's social unlocks.
+constexpr ButtonLook SOCIAL{ColorF::FromRgba(0x4267B2FF), WHITE};
 
 SettingsSwitch SwitchRow(Engine::GameObject* card, const std::string& name, const char* caption, float y) {
     RectTransform* row = Rect(name + "Row", card, {{720.0f, 120.0f}, {0.0f, y}});
@@ -43,26 +45,40 @@ SettingsSwitch SwitchRow(Engine::GameObject* card, const std::string& name, cons
 }
 
 Engine::GameObject* BuildSettings() {
-    // Taller with the privacy settings' button.
-    Card frame = PopupCard("PopUpSettings", GDPRPrivacyButton::IsOffered() ? 1400.0f : 1260.0f,
-                           "Settings.Title", Caption::Plain(""));
+    // Room for one social button (connect or invite), and for the privacy settings' button.
+    constexpr float COLUMN_TOP = 55.0f;
+    constexpr float COLUMN_STEP = 150.0f;
+    const bool consent = GDPRPrivacyButton::IsOffered();
+    Card frame =
+        PopupCard("PopUpSettings", consent ? 1550.0f : 1410.0f, "Settings.Title", Caption::Plain(""));
     auto* popup = frame.root->AddComponent<PopUpSettings>();
-    popup->m_audioToggle = SwitchRow(frame.card, "SoundToggle", "Settings.Sound", 360.0f);
-    popup->m_musicToggle = SwitchRow(frame.card, "MusicToggle", "Settings.Music", 230.0f);
-    popup->m_hapticsToggle = SwitchRow(frame.card, "HapticsToggle", "Settings.Haptics", 100.0f);
+    popup->m_audioToggle = SwitchRow(frame.card, "SoundToggle", "Settings.Sound", 435.0f);
+    popup->m_musicToggle = SwitchRow(frame.card, "MusicToggle", "Settings.Music", 305.0f);
+    popup->m_hapticsToggle = SwitchRow(frame.card, "HapticsToggle", "Settings.Haptics", 175.0f);
     OnClick(popup->m_audioToggle.button.Get(), popup, &PopUpSettings::ToggleSFX);
     OnClick(popup->m_musicToggle.button.Get(), popup, &PopUpSettings::ToggleMusic);
     OnClick(popup->m_hapticsToggle.button.Get(), popup, &PopUpSettings::ToggleHaptics);
 
-    Pill feedback = PillButton("FeedbackButton", frame.card, {{520.0f, 120.0f}, {0.0f, -80.0f}}, SECONDARY,
-                               "Settings.Feedback", 46);
+    // The buttons close up over the ones that are hidden (the popup lays them out as it opens).
+    popup->m_columnTop = COLUMN_TOP;
+    popup->m_columnStep = COLUMN_STEP;
+    const auto columnButton = [&](const char* name, ButtonLook look, const char* caption) {
+        Pill pill = PillButton(name, frame.card, {{520.0f, 120.0f}}, look, caption, 46);
+        popup->m_buttonColumn.emplace_back(RectTransform::Of(pill.Object()));
+        return pill;
+    };
+    Pill connect = columnButton("ConnectButton", SOCIAL, "Settings.Connect");
+    popup->m_settingsButtonConnectFb = connect.button;
+    OnClick(connect.button, popup, &PopUpSettings::OnConnectToFacebook);
+    Pill invite = columnButton("InviteButton", SOCIAL, "Settings.Invite");
+    popup->m_settingsButtonInviteFriends = invite.button;
+    OnClick(invite.button, popup, &PopUpSettings::OnInviteFriends);
+    Pill feedback = columnButton("FeedbackButton", SECONDARY, "Settings.Feedback");
     OnClick(feedback.button, popup, &PopUpSettings::CreateFeedbackEmail);
-    Pill privacy = PillButton("PrivacyButton", frame.card, {{520.0f, 120.0f}, {0.0f, -230.0f}}, SECONDARY,
-                              "Settings.Privacy", 46);
+    Pill privacy = columnButton("PrivacyButton", SECONDARY, "Settings.Privacy");
     OnClick(privacy.button, popup, &PopUpSettings::OnPrivacyPolicyPressed);
-    Pill consent = PillButton("PrivacyConsentButton", frame.card, {{520.0f, 120.0f}, {0.0f, -380.0f}},
-                              SECONDARY, "Settings.PrivacyConsent", 46);
-    OnClick(consent.button, consent.Object()->AddComponent<GDPRPrivacyButton>(),
+    Pill consentButton = columnButton("PrivacyConsentButton", SECONDARY, "Settings.PrivacyConsent");
+    OnClick(consentButton.button, consentButton.Object()->AddComponent<GDPRPrivacyButton>(),
             &GDPRPrivacyButton::OnPrivacyButtonPressed);
     Pill close = CardButton(frame, "CloseButton", Row::ALONE, PRIMARY, "Settings.Close");
     OnClick(close.button, popup, &PopUpSettings::OnSettingsClosed);
@@ -129,8 +145,10 @@ DailyBonusTickBox* BuildTickBox(Engine::GameObject* strip, int index) {
     cell->m_coinValue = coins->GetGameObject();
     cell->m_bonusText = Label(Fill("Value", coins->GetGameObject()), Caption::Plain(""),
                               {32, ACTION, Engine::FontFace::Bold});
-    RectTransform* dice = Rect("Dice", object, {{64.0f, 64.0f}, {0.0f, -8.0f}});
-    DieFace("Skin", dice->GetGameObject(), {{64.0f, 64.0f}}, 6, GOLD, INK);
+    RectTransform* dice =
+        Rect("Dice", object, {{DailyBonusTickBox::DIE_SIDE, DailyBonusTickBox::DIE_SIDE}, {0.0f, -12.0f}});
+    DieFace("Skin", dice->GetGameObject(), {{DailyBonusTickBox::DIE_SIDE, DailyBonusTickBox::DIE_SIDE}}, 6,
+            GOLD, INK);
     cell->m_diceContainer = dice->GetGameObject();
     RectTransform* tick = Fill("Tick", object);
     Paint(tick, ColorF::FromRgba(0x34B978C0), 22.0f);

@@ -2,12 +2,17 @@
 
 #include "backend/PlayerHandler.h"
 #include "core/BucketKeyTable.h"
+#include "core/SaveDataManager.h"
+#include "economy/ShopScreen.h"
+#include "engagement/FacebookAuth.h"
+#include "engagement/FacebookHelper.h"
 #include "engine/GameObject.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "monetisation/Dispatcher.h"
+#include "settings/DorixGameSettingsManager.h"
 #include "settings/GameSettings.h"
 #include "settings/GameSettingsManager.h"
 #include "shell/AudioManager.h"
@@ -39,6 +44,18 @@ std::string Format(std::string text, const std::string& argument) {
 
 constexpr float KNOB_TRAVEL = 45.0f;
 
+bool AppInviteActive() {
+    const DorixGameSettingsManager* manager = DorixGameSettingsManager::Instance();
+    const auto settings = manager != nullptr ? manager->GetGameSettings() : nullptr;
+    return settings != nullptr && settings->fbAppInviteActive;
+}
+
+void SetShown(const Engine::Ref<Engine::Button>& button, bool shown) {
+    if (Engine::Button* live = button.Get()) {
+        live->GetGameObject()->SetActive(shown);
+    }
+}
+
 } // namespace
 
 void SettingsSwitch::Show(bool value) {
@@ -63,7 +80,60 @@ void PopUpSettings::OnSettingsOpened() {
     m_musicToggle.Show(audio == nullptr || audio->MusicEnabled());
     const Core::Utils::HapticFeedbackManager* haptics = Haptics();
     m_hapticsToggle.Show(haptics == nullptr || haptics->HapticEnabled());
+    ShowSocialButtons(Core::Facebook::FacebookHelper::IsLoggedIn());
     Core::Analytics::Dispatcher::SendEvent("settings_opened");
+}
+
+void PopUpSettings::ShowSocialButtons(bool loggedIn) {
+    SetShown(m_settingsButtonConnectFb, !loggedIn);
+    SetShown(m_settingsButtonInviteFriends, loggedIn && AppInviteActive());
+    LayOutColumn();
+}
+
+void PopUpSettings::LayOutColumn() {
+    float y = m_columnTop - COLUMN_BUTTON_HEIGHT / 2;
+    for (const auto& ref : m_buttonColumn) {
+        Engine::RectTransform* rect = ref.Get();
+        if (rect != nullptr && rect->GetGameObject()->IsActiveSelf()) {
+            rect->SetAnchoredPosition({0.0f, y});
+            y -= m_columnStep;
+        }
+    }
+}
+
+void PopUpSettings::OnConnectToFacebook() {
+    Engine::Button* connect = m_settingsButtonConnectFb.Get();
+    if (connect == nullptr || !connect->GetInteractable()) {
+        return; // a login is under way
+    }
+    connect->SetInteractable(false);
+    // The popup may be gone by the time the login answers.
+    Engine::Ref<PopUpSettings> self(this);
+    FacebookAuth::Login(
+        [self] {
+            if (PopUpSettings* popup = self.Get()) {
+                if (Engine::Button* button = popup->m_settingsButtonConnectFb.Get()) {
+                    button->SetInteractable(true);
+                }
+            }
+        },
+        [self](FacebookAuth::LoginType) {
+            if (PopUpSettings* popup = self.Get()) {
+                popup->ShowSocialButtons(true);
+            }
+        });
+}
+
+void PopUpSettings::OnInviteFriends() {
+    FacebookAuth::CheckReadPermissionsOrLogin(
+        [] {},
+        [](FacebookAuth::LoginType) {
+            Core::Utils::SaveDataManager::SetInt(SaveKeys::Facebook::FB_LOGGED_IN, 1);
+            // The answer is not used; the desktop's answer is always false.
+            Core::Facebook::FacebookHelper::SendAppInvite(
+                ShopScreen::AppLink,
+                Core::Localisation::TextManager::Get("ShopScreen.FacebookInviteImageURL"), [](bool) {});
+        });
 }
 
 void PopUpSettings::SetSFXToggleInitState(bool isOn) {

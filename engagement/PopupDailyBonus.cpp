@@ -2,6 +2,9 @@
 
 #include "core/BucketKeyTable.h"
 #include "economy/CoinAccount.h"
+#include "economy/InventoryItemManager.h"
+#include "economy/ProductManager.h"
+#include "economy/ThemeManager.h"
 #include "engagement/DailyBonusTickBox.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -101,8 +104,11 @@ void PopupDailyBonus::CheckForDailyBonusPopup(Locations location) {
     }
 }
 
-void PopupDailyBonus::FinishedDailyBonusPopup(int result) {
-    (void)result; // the dice-unlock popup for skins unlocked here joins with the skin collection
+void PopupDailyBonus::FinishedDailyBonusPopup(int) {
+    // A skin day's skin is celebrated once the roll has gone.
+    if (ThemeManager* themes = ThemeManager::Instance()) {
+        themes->PlayUnlockedNewDiceForRecentlyUnlocked();
+    }
 }
 
 void PopupDailyBonus::Init(Locations location) {
@@ -150,6 +156,37 @@ void PopupDailyBonus::FixDiceSkinOrder() {
     }
 }
 
+PopupDailyBonus::Hooks PopupDailyBonus::s_hooks = {
+    [](const std::string& productClientId) {
+        auto* products = Tarvo::Market::ProductManager::Instance();
+        auto* inventory = Tarvo::Market::InventoryItemManager::Instance();
+        const auto product =
+            products != nullptr ? products->GetProductWithClientID(productClientId) : nullptr;
+        return !product || inventory == nullptr || inventory->HasPurchasedProduct(product.get());
+    },
+    [](const std::string& productClientId) {
+        auto* products = Tarvo::Market::ProductManager::Instance();
+        const auto product =
+            products != nullptr ? products->GetProductWithClientID(productClientId) : nullptr;
+        if (!product) {
+            return;
+        }
+        // Granted through the ledger and queued for the new-dice celebration.
+        if (ThemeManager* themes = ThemeManager::Instance()) {
+            themes->UnlockSpecifiedDiceSkin(*product);
+        } else if (auto* inventory = Tarvo::Market::InventoryItemManager::Instance()) {
+            inventory->PurchaseInventoryItemsFromProduct(*product);
+        }
+    },
+    [](const std::string& productClientId) -> std::shared_ptr<ShopDiceSkin> {
+        auto* products = Tarvo::Market::ProductManager::Instance();
+        const ThemeManager* themes = ThemeManager::Instance();
+        const auto product =
+            products != nullptr ? products->GetProductWithClientID(productClientId) : nullptr;
+        return product && themes != nullptr ? themes->GetDiceSkinFromProduct(product.get()) : nullptr;
+    },
+};
+
 std::string PopupDailyBonus::SkinProductFor(int k) const {
     const bool ordered = std::all_of(m_dailyBonusDiceSkins.begin() + 1, m_dailyBonusDiceSkins.end(),
                                      [](int value) { return value >= 1 && value <= 3; });
@@ -192,9 +229,15 @@ void PopupDailyBonus::BuildCalendar() {
                 cell->SetDayNumber(Core::Localisation::TextManager::Get("DailyBonus.Day") + " " +
                                    std::to_string(n + 1));
                 cell->ShowBonusDice(skin);
+                if (skin && s_hooks.skinLook) {
+                    cell->SetDiceSkin(s_hooks.skinLook(SkinProductFor(k)));
+                }
             }
             if (n == d && skin) {
-                s_hooks.grantSkin(SkinProductFor(k));
+                const std::string product = SkinProductFor(k);
+                s_hooks.grantSkin(product);
+                Core::Analytics::Dispatcher::SendEvent("daily_dice_rewarded",
+                                                       {{"product_id", product}, {"day", d}});
             }
         } else {
             bonus = DailyBonusRules::OrdinaryDayBonus(n, bonuses);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class RectTransform;
 class Text;
 } // namespace Engine
 class DailyBonusTickBox;
+class ShopDiceSkin;
 
 // The daily roll: once per calendar day a calendar strip of the streak and two dice; the roll pays
 // its coins (a double doubles, ten pays 100, double five 200) on top of the day's comeback bonus.
@@ -32,13 +34,16 @@ public:
     static constexpr std::array<const char*, 3> DICE_PRODUCTS = {"Dice Skin 0 Pizza", "Dice Skin 0 Pool",
                                                                  "Dice Skin 0 Scifi"};
 
-    // What the popup needs of the skins. The inventory joins here: until it does, seventh days pay
-    // coins instead of a skin that could not be granted. Coins go through the coin account.
+    // What the popup needs of the skins: by default the catalogue and the ledger. A skin without a
+    // product counts as owned, so its seventh day pays coins instead of a skin that could not be
+    // granted. Coins go through the coin account.
     struct Hooks {
         std::function<bool(const std::string& productClientId)> ownsSkin;
         std::function<void(const std::string& productClientId)> grantSkin;
+        // The skin's look for its calendar cell; none leaves the cell's plain die.
+        std::function<std::shared_ptr<ShopDiceSkin>(const std::string& productClientId)> skinLook;
     };
-    static inline Hooks s_hooks;
+    static Hooks s_hooks;
     // The streak index of the run, re-read at each opening.
     static inline int s_numberOfContinuousDays = 0;
 

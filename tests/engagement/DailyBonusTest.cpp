@@ -1,26 +1,40 @@
+#include "backend/JSON.h"
+#include "backend/Server.h"
+#include "backend/ServerEndpoints.h"
 #include "core/BucketKeyTable.h"
 #include "economy/CoinAccount.h"
+#include "economy/InventoryItemManager.h"
+#include "economy/PopupDiceUnlockWidget.h"
+#include "economy/ProductManager.h"
 #include "engagement/DailyBonusRules.h"
 #include "engagement/DailyBonusTickBox.h"
 #include "engagement/PopupDailyBonus.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Text.h"
+#include "monetisation/Handler.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/PopupBase.h"
 #include "shell/PopupYesNo.h"
 #include "shell/ScreenManager.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/RecordingAnalytics.h"
+#include "tests/support/loopback/LoopbackBackend.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -134,6 +148,17 @@ protected:
     void SetUp() override {
         m_game.BootWithTutorialDone();
         ASSERT_NE(Engine::Time::GetManualClock(), nullptr);
+        ApplySettings();
+        m_oldRecord = CoinAccount::RecordChange;
+        CoinAccount::RecordChange = [this](int amount, const std::string& description) {
+            m_paid.push_back(amount);
+            EXPECT_EQ(description, PopupDailyBonus::PAYOUT_DESCRIPTION);
+            return true;
+        };
+    }
+    void TearDown() override { CoinAccount::RecordChange = m_oldRecord; }
+
+    static void ApplySettings() {
         auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
         ASSERT_NE(settings, nullptr);
         settings->dailyBonusMasterSwitch = true;
@@ -144,14 +169,7 @@ protected:
         doubles->doubleDice = 1.0f;
         settings->dailyBonusProbabilitySets =
             std::vector<Tarvo::ServerRecord<DorixServerObjects::DorixGameSettings::DailyBonusSet>>{doubles};
-        m_oldRecord = CoinAccount::RecordChange;
-        CoinAccount::RecordChange = [this](int amount, const std::string& description) {
-            m_paid.push_back(amount);
-            EXPECT_EQ(description, PopupDailyBonus::PAYOUT_DESCRIPTION);
-            return true;
-        };
     }
-    void TearDown() override { CoinAccount::RecordChange = m_oldRecord; }
 
     static Engine::KeyValueStore& Store() { return Engine::KeyValueStore::Current(); }
     static void SetNow(const LocalTime& t) { Engine::Time::GetManualClock()->SetEpochMillis(Millis(t)); }
@@ -321,6 +339,111 @@ TEST_F(DailyBonusPopup, OffUnlessTheSettingsSwitchItOnAndNotBeforeTheSecondRun) 
     EXPECT_TRUE(PopupDailyBonus::IsTimeForDailyBonus());
     DorixGameSettingsManager::Instance()->GetGameSettings()->dailyBonusMasterSwitch = false;
     EXPECT_FALSE(PopupDailyBonus::IsTimeForDailyBonus());
+}
+
+// The skins' products as the game ships them, served by the back end, so a skin day has a skin to give.
+class DailyBonusSkinDay : public DailyBonusPopup {
+protected:
+    void SetUp() override {
+        ASSERT_GT(m_backend.Start(), 0);
+        const std::optional<std::string> text = Engine::Resources::LoadText("items/skin_catalogue");
+        ASSERT_TRUE(text);
+        const JsonValue catalogue = JSON::JsonDecode(*text);
+        ASSERT_NE(catalogue.AsTable(), nullptr);
+        for (const auto& [path, document] : *catalogue.AsTable()) {
+            if (const JsonTable* table = document.AsTable()) {
+                m_backend.SetDocuments(path, *table);
+            }
+        }
+        setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
+        DailyBonusPopup::SetUp();
+        ASSERT_TRUE(Pump([] {
+            auto* products = Tarvo::Market::ProductManager::Instance();
+            return products != nullptr && products->GetProductWithClientID(SKIN) != nullptr &&
+                   Tarvo::Market::InventoryItemManager::Instance() != nullptr &&
+                   DorixGameSettingsManager::Instance()->HasSettings();
+        }));
+        // The back end's settings replaced the ones the offline fixture made.
+        ApplySettings();
+    }
+    void TearDown() override {
+        DailyBonusPopup::TearDown();
+        if (m_game.IsBooted()) {
+            m_game.Shutdown();
+        }
+        m_backend.Stop();
+        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
+    }
+    bool Pump(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            m_game.RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    static bool Owns(const char* skin) {
+        const auto product = Tarvo::Market::ProductManager::Instance()->GetProductWithClientID(skin);
+        return product && Tarvo::Market::InventoryItemManager::Instance()->HasPurchasedProduct(product.get());
+    }
+    // Yesterday was the sixth day of the streak.
+    void MakeTodayTheSeventhDay(int day) {
+        Store().SetInt(Keys::DAILY_BONUS_NUM_BOOTS, 2);
+        Store().SetInt(Keys::DAILY_BONUS_NUM_CONTINUOUS_DAYS, 5);
+        Store().SetString(Keys::DAILY_BONUS_PREVIOUS_PLAY_TIME,
+                          Rules::EncodeStoredDate(Millis({2026, 4, day - 1, 0, 0})));
+        SetNow({2026, 4, day, 10, 0});
+    }
+    std::size_t Rewarded() {
+        Core::Analytics::Handler::FlushSession();
+        const auto names = m_analytics.RecordedNames();
+        return static_cast<std::size_t>(std::count(names.begin(), names.end(), "daily_dice_rewarded"));
+    }
+
+    // The first skin day's skin when the settings fix no order.
+    static constexpr const char* SKIN = "Dice Skin 0 Pizza";
+    TestSupport::LoopbackBackend m_backend;
+    TestSupport::RecordingAnalytics m_analytics;
+};
+
+TEST_F(DailyBonusSkinDay, TheSkinIsGrantedThroughTheLedgerOnceAndAnOwnedSkinPaysCoins) {
+    ASSERT_FALSE(Owns(SKIN));
+    MakeTodayTheSeventhDay(2);
+    Offer();
+    PopupDailyBonus* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    DailyBonusTickBox* today = popup->GetTickBox(6);
+    ASSERT_NE(today, nullptr);
+    EXPECT_TRUE(today->ShowsDice());
+    EXPECT_EQ(today->GetDiceSkinName(), SKIN);
+    EXPECT_EQ(popup->GetDailyBonus(), 0);
+    EXPECT_TRUE(Owns(SKIN));
+    EXPECT_EQ(Rewarded(), 1u);
+    popup->OnClosePressed();
+    // The new skin is celebrated once the roll has gone.
+    ASSERT_TRUE(
+        Pump([] { return Engine::SceneManager::FindFirstActive<PopupDiceUnlockWidget>() != nullptr; }));
+    Engine::SceneManager::FindFirstActive<PopupDiceUnlockWidget>()->ClosePopup();
+    m_game.RunSeconds(1.0);
+    EXPECT_TRUE(m_paid.empty());
+
+    // A later streak reaches the same skin day: owned, so it pays the other bonus instead.
+    MakeTodayTheSeventhDay(20);
+    Offer();
+    popup = Open();
+    ASSERT_NE(popup, nullptr);
+    today = popup->GetTickBox(6);
+    EXPECT_FALSE(today->ShowsDice());
+    EXPECT_EQ(today->GetBonus(), 500);
+    EXPECT_EQ(popup->GetDailyBonus(), 500);
+    EXPECT_EQ(Rewarded(), 1u);
+    popup->OnClosePressed();
+    m_game.RunSeconds(1.0);
+    EXPECT_EQ(Engine::SceneManager::FindFirstActive<PopupDiceUnlockWidget>(), nullptr);
+    EXPECT_EQ(m_paid, std::vector<int>{500});
 }
 
 } // namespace

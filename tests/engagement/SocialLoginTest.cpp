@@ -8,8 +8,12 @@
 #include "core/Date.h"
 #include "core/SaveDataManager.h"
 #include "engagement/FacebookAuth.h"
+#include "engagement/PopUpSettings.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Button.h"
 #include "platform/SocialNetwork.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixGameSettingsManager.h"
 #include "settings/GameSettingsManager.h"
 #include "shell/PopupBase.h"
 #include "shell/PopupYesNo.h"
@@ -283,6 +287,77 @@ TEST_F(SocialLoginTest, QuittingWithTheSwapQuestionOpenLogsOut) {
     ASSERT_TRUE(Pump([] { return FacebookAuth::IsSwapAccountPopupPresent(); }));
     m_game.Shutdown();
     EXPECT_FALSE(SocialNetwork::IsLoggedIn());
+}
+
+} // namespace
+
+namespace {
+
+// The settings popup connects while logged out; once logged in it offers invites, and only when the
+// settings do. A failed login leaves the connect button usable again.
+TEST_F(SocialLoginTest, TheSettingsPopupConnectsAndThenOffersInvitesAsTheSettingsSay) {
+    ASSERT_TRUE(Pump([] { return DorixGameSettingsManager::Instance()->HasSettings(); }));
+    const auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
+    ASSERT_NE(settings, nullptr);
+    const auto open = [this] {
+        auto* popup = Core::Utils::PopupBase::ShowPopup<PopUpSettings>(PopUpSettings::TEMPLATE_PATH);
+        m_game.RunFrames(2);
+        return popup;
+    };
+    const auto shown = [](const Engine::Ref<Engine::Button>& button) {
+        return button.Get() != nullptr && button->GetGameObject()->IsActiveSelf();
+    };
+    const auto close = [this](PopUpSettings* popup) {
+        popup->OnSettingsClosed();
+        m_game.RunSeconds(1.0);
+        ASSERT_EQ(Core::Utils::PopupBase::NumPopupsActive(), 0);
+    };
+
+    settings->fbAppInviteActive = true;
+    SocialNetwork::Profile profile = SocialNetwork::CurrentProfile();
+    profile.loginFailNext = "network down";
+    SocialNetwork::SetProfile(profile);
+    PopUpSettings* popup = open();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(shown(popup->m_settingsButtonConnectFb));
+    EXPECT_FALSE(shown(popup->m_settingsButtonInviteFriends));
+    popup->m_settingsButtonConnectFb->Press();
+    EXPECT_FALSE(popup->m_settingsButtonConnectFb->GetInteractable());
+    // A second press while the first login is under way starts none (it would succeed).
+    popup->OnConnectToFacebook();
+    ASSERT_TRUE(Pump([&] { return popup->m_settingsButtonConnectFb->GetInteractable(); }));
+    m_game.RunSeconds(1.0);
+    EXPECT_FALSE(SocialNetwork::IsLoggedIn());
+    EXPECT_TRUE(shown(popup->m_settingsButtonConnectFb));
+    EXPECT_FALSE(shown(popup->m_settingsButtonInviteFriends));
+    close(popup);
+
+    for (const bool invites : {false, true}) {
+        SCOPED_TRACE(invites ? "invites on" : "invites off");
+        SocialNetwork::LogOut();
+        settings->fbAppInviteActive = invites;
+        popup = open();
+        popup->m_settingsButtonConnectFb->Press();
+        ASSERT_TRUE(Pump([&] { return !shown(popup->m_settingsButtonConnectFb); }));
+        EXPECT_TRUE(SocialNetwork::IsLoggedIn());
+        EXPECT_EQ(shown(popup->m_settingsButtonInviteFriends), invites);
+        close(popup);
+        // Opened again while logged in.
+        popup = open();
+        EXPECT_FALSE(shown(popup->m_settingsButtonConnectFb));
+        EXPECT_EQ(shown(popup->m_settingsButtonInviteFriends), invites);
+        if (!invites) {
+            close(popup);
+        }
+    }
+
+    // The invite marks the player as connected; the desktop cannot send it, and its answer (false)
+    // keeps nothing waiting.
+    Core::Utils::SaveDataManager::SetInt(SaveKeys::Facebook::FB_LOGGED_IN, 0);
+    popup->m_settingsButtonInviteFriends->Press();
+    ASSERT_TRUE(
+        Pump([] { return Core::Utils::SaveDataManager::GetInt(SaveKeys::Facebook::FB_LOGGED_IN, 0) == 1; }));
+    close(popup);
 }
 
 } // namespace

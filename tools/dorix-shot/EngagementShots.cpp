@@ -3,7 +3,13 @@
 #include "backend/JSON.h"
 #include "core/AnimationClipLoader.h"
 #include "core/BaseBehaviour.h"
+#include "core/BucketKeyTable.h"
 #include "core/ContentPack.h"
+#include "core/DorixSaveManager.h"
+#include "economy/ThemeManager.h"
+#include "engagement/DailyBonusRules.h"
+#include "engagement/PopUpSettings.h"
+#include "engagement/PopupDailyBonus.h"
 #include "engagement/PopupShareMoment.h"
 #include "engagement/Postcard.h"
 #include "engagement/RankingWidget.h"
@@ -13,12 +19,18 @@
 #include "engine/NextFrame.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "engine/Time.h"
 #include "engine/render/ImageFile.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/DeviceLocation.h"
 #include "platform/SocialNetwork.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixGameSettingsManager.h"
 #include "shell/DorixScreenManager.h"
+#include "shell/PopupBase.h"
 #include "shell/ScreenManager.h"
 #include "shell/TextManager.h"
 #include "shell/WidgetKit.h"
@@ -56,7 +68,7 @@ Engine::GameObject* BuildBoard(Engine::GameObject* parent) {
 
 class EngagementShot final : public Core::Utils::BaseBehaviour {
 public:
-    enum class Kind { SHARE_MOMENT, POSTCARD, LEADERBOARD };
+    enum class Kind { SHARE_MOMENT, POSTCARD, LEADERBOARD, SETTINGS, SETTINGS_INVITE, DAILY_BONUS_SKIN };
     Kind m_kind = Kind::SHARE_MOMENT;
     Engine::Ref<Engine::Canvas> m_canvas;
 
@@ -66,14 +78,61 @@ protected:
         Platform::DeviceLocation::SetLanguageCode("en-GB");
         Core::Localisation::TextManager::Initialize();
         Core::Utils::AnimationClipLoader::Install();
+        if (m_kind == Kind::DAILY_BONUS_SKIN) {
+            // The saves open before anything reads them.
+            PrepareStreak();
+        }
         UI::ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
         DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
+        if (m_kind == Kind::DAILY_BONUS_SKIN) {
+            PopupDailyBonus::CheckForDailyBonusPopup(PopupDailyBonus::Locations::START_SCREEN);
+            return;
+        }
+        if (m_kind == Kind::SETTINGS || m_kind == Kind::SETTINGS_INVITE) {
+            ShowSettings(m_kind == Kind::SETTINGS_INVITE);
+            return;
+        }
         StartRoutine(m_kind == Kind::POSTCARD      ? ShowPostcard()
                      : m_kind == Kind::LEADERBOARD ? ShowLeaderboard()
                                                    : ShowShareMoment());
     }
 
 private:
+    // Logged out the popup offers to connect; logged in, with invites on in the settings, to invite.
+    static void ShowSettings(bool loggedIn) {
+        Platform::SocialNetwork::Profile profile;
+        profile.loggedIn = loggedIn;
+        Platform::SocialNetwork::SetProfile(profile);
+        if (const auto settings = DorixGameSettingsManager::Instance()->GetGameSettings()) {
+            settings->fbAppInviteActive = loggedIn;
+        }
+        Core::Utils::PopupBase::ShowPopup<PopUpSettings>(PopUpSettings::TEMPLATE_PATH);
+    }
+
+    // The seventh day of a streak, whose skin the player does not own yet, in a store of the tool's own.
+    static void PrepareStreak() {
+        const auto folder = Engine::Paths::TemporaryCachePath() / "dorix-shot-daily-bonus";
+        Engine::Paths::EnsurePrivateFolder(folder);
+        Engine::KeyValueStore& store = Engine::KeyValueStore::OpenCurrent(folder);
+        store.DeleteAll();
+        DorixSaveManager::Instance();
+        if (const auto settings = DorixGameSettingsManager::Instance()->GetGameSettings()) {
+            settings->dailyBonusMasterSwitch = true;
+            settings->dailyBonusArray = std::vector<int32_t>{20, 25, 30, 35, 40};
+            settings->dailyBonusAltDiceBonus = 250;
+        }
+        // The skin's look from the theme; nothing is granted in a picture.
+        PopupDailyBonus::s_hooks = {
+            [](const std::string&) { return false; }, [](const std::string&) {},
+            [](const std::string& product) { return ThemeManager::Instance()->GetDiceSkinFromID(product); }};
+        const int64_t now = Engine::Time::EpochMillis();
+        constexpr int64_t DAY_MS = 86400000;
+        store.SetInt(SaveKeys::Plain::DAILY_BONUS_NUM_BOOTS, 2);
+        store.SetInt(SaveKeys::Plain::DAILY_BONUS_NUM_CONTINUOUS_DAYS, 5);
+        store.SetString(SaveKeys::Plain::DAILY_BONUS_PREVIOUS_PLAY_TIME,
+                        DailyBonusRules::EncodeStoredDate(DailyBonusRules::LocalMidnight(now - DAY_MS)));
+    }
+
     Engine::Routine ShowShareMoment() {
         // The board is drawn once and read back by the game's capture, as the gameplay screen does.
         Engine::GameObject* board = BuildBoard(UI::ScreenManager::Instance()->GetCanvasObject());
@@ -184,4 +243,7 @@ void EngagementShots::Register() {
     RegisterShot(SHARE_MOMENT, EngagementShot::Kind::SHARE_MOMENT);
     RegisterShot(POSTCARD, EngagementShot::Kind::POSTCARD);
     RegisterShot(LEADERBOARD, EngagementShot::Kind::LEADERBOARD);
+    RegisterShot(SETTINGS, EngagementShot::Kind::SETTINGS);
+    RegisterShot(SETTINGS_INVITE, EngagementShot::Kind::SETTINGS_INVITE);
+    RegisterShot(DAILY_BONUS_SKIN, EngagementShot::Kind::DAILY_BONUS_SKIN);
 }
