@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/ServerObjectDocument.h"
+#include "settings/PlatformRecord.h"
 #include "settings/PushNotificationInfo.h"
 
 #include <cstdint>
@@ -67,10 +68,10 @@ public:
     std::int64_t serverProcessingWaitTime = 30000;
     Tarvo::ServerRecord<AdPlacementProviderWaterfall> adPlacementProviderWaterfall;
     // Preferred over the above whenever present.
-    Tarvo::ServerRecord<AdPlacementProviderWaterfall> adPlacementProviderWaterfallAndroid;
+    PlatformRecord<AdPlacementProviderWaterfall> adPlacementProviderWaterfallAndroid;
     Tarvo::ServerRecord<AdSettings> adSettings;
     // Preferred over the above by the interstitial pacing whenever present.
-    Tarvo::ServerRecord<AdSettings> adSettingsAndroid;
+    PlatformRecord<AdSettings> adSettingsAndroid;
     Tarvo::ServerRecord<OnboardingLevelSkipSettings> onboardingLevelSkipSettings;
     Tarvo::ServerRecord<PaletteGameSettings> paletteGameSettings = std::make_shared<PaletteGameSettings>();
     Tarvo::ServerRecord<IDFASettings> idfaSettings;

@@ -13,6 +13,7 @@
 #include "platform/DeviceLocation.h"
 #include "platform/DevicePermissions.h"
 #include "platform/MediationSdk.h"
+#include "settings/GameSettingsManager.h"
 #include "shell/DorixBootstrap.h"
 
 #include <cmath>
@@ -39,6 +40,8 @@ void GameHarness::ResetWorld() {
     Engine::Application::ResetForTests();
     Core::Utils::SingletonRegistry::ResetAll();
     DorixBootstrap::ResetForTests();
+    // The pacing rule's last ad times live in memory only: a new launch starts without them.
+    Tarvo::GameSettingsManager::ResetAdTimes();
     // The mediation stand-in keeps its units and loaded ads across boots otherwise. A scripted game
     // sees no ad fill unless its test scripts one, so a game over is not held up by a video offer.
     Platform::MediationSdk::Reset();
