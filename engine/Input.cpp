@@ -18,6 +18,10 @@ struct InputState {
     std::array<bool, KEY_COUNT> held{};
     std::array<bool, KEY_COUNT> wentDown{};
     std::array<bool, KEY_COUNT> wentUp{};
+    // Went down while captured: its press and release belong to the holder.
+    std::array<bool, KEY_COUNT> swallowed{};
+    std::array<bool, KEY_COUNT> capturedDown{};
+    bool captured = false;
     // Both keep their capacity, so a frame allocates nothing.
     std::vector<KeyEvent> queued;
     std::vector<KeyEvent> nextFrame;
@@ -44,18 +48,21 @@ bool Valid(Key key) {
 } // namespace
 
 bool Input::GetKeyDown(Key key) {
-    return Valid(key) && State().wentDown[Index(key)];
+    return Valid(key) && !State().captured && State().wentDown[Index(key)];
 }
 
 bool Input::GetKeyUp(Key key) {
-    return Valid(key) && State().wentUp[Index(key)];
+    return Valid(key) && !State().captured && State().wentUp[Index(key)];
 }
 
 bool Input::GetKey(Key key) {
-    return Valid(key) && State().held[Index(key)];
+    return Valid(key) && !State().captured && State().held[Index(key)];
 }
 
 bool Input::AnyKeyDown() {
+    if (State().captured) {
+        return false;
+    }
     for (bool down : State().wentDown) {
         if (down) {
             return true;
@@ -83,12 +90,35 @@ void Input::InjectKeyPress(Key key) {
     }
 }
 
+void Input::SetCaptured(bool captured) {
+    State().captured = captured;
+}
+
+bool Input::IsCaptured() {
+    return State().captured;
+}
+
+bool Input::GetCapturedKeyDown(Key key) {
+    return Valid(key) && State().captured && State().capturedDown[Index(key)];
+}
+
 void Input::BeginFrame() {
     InputState& s = State();
     s.wentDown.fill(false);
     s.wentUp.fill(false);
+    s.capturedDown.fill(false);
     for (const KeyEvent& event : s.queued) {
         const std::size_t i = Index(event.key);
+        if (s.swallowed[i] || (s.captured && event.down && !s.held[i])) {
+            // A repeat of a swallowed key stays with the holder; its release ends it.
+            if (event.down) {
+                s.capturedDown[i] = s.capturedDown[i] || !s.swallowed[i];
+                s.swallowed[i] = true;
+            } else {
+                s.swallowed[i] = false;
+            }
+            continue;
+        }
         if (event.down) {
             s.wentDown[i] = s.wentDown[i] || !s.held[i];
             s.held[i] = true;
@@ -107,6 +137,9 @@ void Input::Reset() {
     s.held.fill(false);
     s.wentDown.fill(false);
     s.wentUp.fill(false);
+    s.swallowed.fill(false);
+    s.capturedDown.fill(false);
+    s.captured = false;
     s.queued.clear();
     s.nextFrame.clear();
 }

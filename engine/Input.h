@@ -51,6 +51,14 @@ public:
     // Down now, up in the frame after (a tap of the key).
     static void InjectKeyPress(Key key);
 
+    // A layer drawn above the whole game (an ad card) holds the keyboard while it is up, as it holds
+    // the pointer: the reads above and the frame's typed text answer nothing. A key that goes down
+    // meanwhile stays quiet until it is released, even if that comes after the capture.
+    static void SetCaptured(bool captured);
+    static bool IsCaptured();
+    // The holder's read while captured: the key went down this frame.
+    static bool GetCapturedKeyDown(Key key);
+
     // The application's input phase: applies the queued events.
     static void BeginFrame();
     static void Reset();

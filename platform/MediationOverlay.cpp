@@ -1,7 +1,10 @@
 #include "platform/MediationOverlay.h"
 
+#include "engine/Input.h"
+
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
@@ -201,6 +204,14 @@ std::string MediationOverlay::GetCountdownText() const {
 }
 
 void MediationOverlay::OnFrame() {
+    // Escape is the phone's back key: it closes a card once its close button would, never a
+    // rewarded video before its countdown has ended.
+    if (MediationSdk::IsFullscreenAdShowing() && Engine::Input::GetCapturedKeyDown(Engine::Key::ESCAPE) &&
+        (MediationSdk::ShowingKind() == MediationSdk::AdKind::INTERSTITIAL
+             ? MediationSdk::IsCloseButtonShown()
+             : MediationSdk::RewardCountdownSeconds() == 0)) {
+        MediationSdk::PressClose();
+    }
     MediationSdk::Advance(m_paused ? 0.0 : static_cast<double>(Engine::Time::UnscaledDeltaTime()));
     Sync();
 }

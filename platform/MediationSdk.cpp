@@ -1,5 +1,6 @@
 #include "platform/MediationSdk.h"
 
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Time.h"
@@ -284,6 +285,8 @@ void ShowFullscreen(Kind kind, const std::string& adUnit, const std::string& pla
     }
     S().card = Card{kind, adUnit, ad, std::move(step), S().now, false, false};
     ++S().cardSerial;
+    // The card covers the game: its keys stop there as its pointer hits do.
+    Engine::Input::SetCaptured(true);
     MediationOverlay::Ensure();
     Notify(listener, &MediationSdk::FullscreenListener::onDisplayed, adUnit, ad);
     Notify(listener, &MediationSdk::FullscreenListener::onRevenuePaid, adUnit, ad);
@@ -296,6 +299,7 @@ double CloseButtonDelay(Kind kind) {
 void CloseCard() {
     Card card = std::move(*S().card);
     S().card.reset();
+    Engine::Input::SetCaptured(false);
     const FullscreenListenerGetter listener = FullscreenGetter(card.kind);
     Notify(listener, &MediationSdk::FullscreenListener::onHidden, card.adUnit, card.ad);
     if (card.kind == Kind::REWARDED && card.rewardEarned &&
@@ -709,6 +713,9 @@ void MediationSdk::SetBannerRefreshSeconds(double seconds) {
 }
 
 void MediationSdk::Reset() {
+    if (S().card) {
+        Engine::Input::SetCaptured(false);
+    }
     const uint64_t epoch = S().epoch + 1;
     S() = State{};
     S().epoch = epoch;

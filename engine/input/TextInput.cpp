@@ -1,5 +1,7 @@
 #include "engine/input/TextInput.h"
 
+#include "engine/Input.h"
+
 namespace Engine {
 namespace {
 
@@ -23,7 +25,9 @@ void TextInput::Inject(std::string_view utf8) {
 }
 
 const std::string& TextInput::FrameText() {
-    return State().frame;
+    // Typing under a layer that holds the keyboard goes nowhere.
+    static const std::string nothing;
+    return Input::IsCaptured() ? nothing : State().frame;
 }
 
 void TextInput::BeginFrame() {

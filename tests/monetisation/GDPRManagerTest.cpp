@@ -1,5 +1,7 @@
 #include "monetisation/GDPRManager.h"
+#include "backend/Server.h"
 #include "backend/ServerEndpoints.h"
+#include "backend/requests/GDPR.h"
 #include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
 #include "engine/GameObject.h"
@@ -78,14 +80,38 @@ protected:
     std::vector<TestSupport::LoopbackConsent::Upload> Uploads() {
         return m_backend.FeatureOf<TestSupport::LoopbackConsent>()->Uploads();
     }
-    // Runs frames until the back end has count consent uploads (or a real-time limit passes).
+    // No consent request of the client waits for its answer. A request made while an identical one
+    // waits joins it and the back end hears both once, so a test counting uploads lets each one finish.
+    static bool ConsentRequestsSettled() {
+        for (const auto& item : Tarvo::Server::Instance()->GetRequestQueue()) {
+            if (item && item->IsActive() && item->request &&
+                item->request->endpoint == TarvoRequests::GDPR::ENDPOINT) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Runs frames until the back end has count consent uploads and the client has their answers (or
+    // a real-time limit passes).
     bool WaitForUploads(std::size_t count) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (Uploads().size() < count && std::chrono::steady_clock::now() < deadline) {
+        while ((Uploads().size() < count || !ConsentRequestsSettled()) &&
+               std::chrono::steady_clock::now() < deadline) {
             m_game.RunFrames(1);
         }
         m_game.RunFrames(10);
         return Uploads().size() == count;
+    }
+    // The boot's own settings fetch has come back: no settings update (with its device upload)
+    // arrives in the middle of a test's count.
+    bool WaitForSettings() {
+        Tarvo::GameSettingsManager* settings = Tarvo::GameSettingsManager::Instance();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((!settings->HasSettings() || settings->IsRequestOutstanding() || !ConsentRequestsSettled()) &&
+               std::chrono::steady_clock::now() < deadline) {
+            m_game.RunFrames(1);
+        }
+        return settings->HasSettings() && !settings->IsRequestOutstanding() && ConsentRequestsSettled();
     }
     static std::vector<std::string>
     UploadedIds(const std::vector<TestSupport::LoopbackConsent::Upload>& uploads) {
@@ -219,6 +245,7 @@ TEST_F(GDPRManagerTest, RefusingStopsTrackingAndTheAnswerTakenBackTurnsItOnAgain
 }
 
 TEST_F(GDPRManagerTest, ReconciliationUploadsOnlyWhatTheBackEndHoldsOlderOrNotAtAll) {
+    ASSERT_TRUE(WaitForSettings());
     Manager()->GotAdvertisingIdentifier("abc", true, "");
     Save::SetInt(SaveKeys::GDPR::AGREED, Version(), 1);
     Save::SetString(SaveKeys::GDPR::TIME_AGREED, Version(), "1000");
