@@ -6,6 +6,7 @@
 #include "economy/DiceSkinArt.h"
 #include "economy/ThemeManager.h"
 #include "engine/GameObject.h"
+#include "engine/render/TextMeasurer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -33,6 +34,24 @@ void SetText(const Engine::Ref<Engine::Text>& ref, const std::string& text) {
     if (Engine::Text* label = ref.Get()) {
         label->SetText(text);
     }
+}
+
+// One line at the largest size that fits the label's width.
+void SetFittedText(const Engine::Ref<Engine::Text>& ref, const std::string& text, int largest) {
+    Engine::Text* label = ref.Get();
+    if (label == nullptr) {
+        return;
+    }
+    const auto* rect = label->GetGameObject()->GetComponent<Engine::RectTransform>();
+    const float width = rect != nullptr ? rect->GetSize().x : 0.0f;
+    int size = largest;
+    const Engine::TextMeasurer& measurer = Engine::Text::DefaultMeasurer();
+    while (width > 0.0f && size > ShopItemCell::SMALLEST_FONT_SIZE &&
+           measurer.MeasureWidth(text, label->GetFontFace(), size) > width) {
+        --size;
+    }
+    label->SetFontSize(size);
+    label->SetText(text);
 }
 
 } // namespace
@@ -93,7 +112,7 @@ void ShopItemCell::Configure(const ProductPtr& product, const SkinPtr& skin, int
     ThemeManager* themes = ThemeManager::Instance();
     m_isEquipped = themes != nullptr && themes->HasEquippedDiceSkin(skin.get());
     DrawPicture();
-    SetText(m_title, product ? TitleOf(*product) : std::string());
+    SetFittedText(m_title, product ? TitleOf(*product) : std::string(), TITLE_FONT_SIZE);
     if (Engine::GameObject* lock = m_lockOverlay.Get()) {
         lock->SetActive(m_isLocked);
     }
@@ -111,7 +130,7 @@ void ShopItemCell::Configure(const ProductPtr& product, const SkinPtr& skin, int
         SetText(m_softCurrencyValue, std::to_string(coins));
         PlayLook(LOOK_SOFT_CURRENCY);
     } else if (HasSocialCost(*product)) {
-        SetText(m_urlText, DescriptionTwoOf(*product));
+        SetFittedText(m_urlText, DescriptionTwoOf(*product), SOCIAL_FONT_SIZE);
         PlayLook(LOOK_FACEBOOK);
     } else if (extra != nullptr && extra->costPointCount > 0) {
         SetText(m_challengeText, Filled("ShopScreen.PointsRequirement", extra->costPointCount));

@@ -38,6 +38,10 @@ public:
     static constexpr const char* LOOK_LEVEL = "Level";
 
     static constexpr const char* TEMPLATE_PATH = "Prefabs/Widgets/ShopItemCell";
+    // The title's and the social pill's sizes; a longer text steps down to fit its one line.
+    static constexpr int TITLE_FONT_SIZE = 42;
+    static constexpr int SOCIAL_FONT_SIZE = 32;
+    static constexpr int SMALLEST_FONT_SIZE = 24;
 
     // Set in the template.
     Engine::Ref<Engine::Text> m_title;

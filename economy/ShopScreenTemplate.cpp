@@ -101,8 +101,9 @@ GameObject* BuildCell() {
     Padlock(lock, {{64.0f, 64.0f}, {CELL.x / 2 - 46.0f, CELL.y / 2 - 46.0f}});
     cell->m_lockOverlay = lock;
 
-    Engine::Text* title = Label(Rect("Title", object, {{CELL.x - 30.0f, 60.0f}, {0.0f, -68.0f}}),
-                                Caption::Plain(""), {42, INK, Engine::FontFace::Bold});
+    Engine::Text* title =
+        Label(Rect("Title", object, {{CELL.x - 30.0f, 60.0f}, {0.0f, -68.0f}}), Caption::Plain(""),
+              {ShopItemCell::TITLE_FONT_SIZE, INK, Engine::FontFace::Bold});
     title->SetWrap(false);
     cell->m_title = title;
 
@@ -120,7 +121,7 @@ GameObject* BuildCell() {
     cell->m_softCurrencyGroup = coins;
     GameObject* social = group("Facebook");
     cell->m_urlText = PillLabel(social, SOCIAL, WHITE, Caption::Plain(""));
-    cell->m_urlText->SetFontSize(32);
+    cell->m_urlText->SetFontSize(ShopItemCell::SOCIAL_FONT_SIZE);
     cell->m_facebookGroup = social;
     GameObject* video = group("Video");
     cell->m_videoText = PillLabel(video, CONFIRM.fill, WHITE, Caption::Plain(""), 22.0f);

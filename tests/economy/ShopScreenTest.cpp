@@ -27,7 +27,6 @@
 #include "gameplay/DiceGroupTray.h"
 #include "gameplay/GameplayScreen.h"
 #include "platform/Sharing.h"
-#include "settings/DorixGameSettingsManager.h"
 #include "settings/GameSettingsManager.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
@@ -61,7 +60,7 @@ constexpr const char* FOREST = "Dice Skin 8 Forest";       // adventure level 10
 constexpr const char* GOLD = "Dice Skin 9 Gold";           // 30 stars
 constexpr const char* ARCADE = "Dice Skin 10 Arcade";      // experience level 5
 constexpr const char* NEON = "Dice Skin 0 Neon";           // shown only once owned
-constexpr const char* WHITE_DOT = "Dice Skin 0 White Dot"; // an invite; shown while invites are on
+constexpr const char* CONFETTI = "Dice Skin 11 Confetti";  // a share
 
 // The whole game on a loopback back end serving the shipped skin catalogue; videos answer when the
 // test says.
@@ -424,24 +423,17 @@ TEST_F(ShopSessionTest, ReachingTheExperienceLevelGrantsAndQueuesItsSkin) {
 
 namespace {
 
-// A skin that a share unlocks: only a share that went through unlocks it. One that reached nowhere
+// The skin that a share unlocks: only a share that went through unlocks it. One that reached nowhere
 // (no window), or that the clipboard refused, leaves the cell locked, and a later share still works.
 TEST_F(ShopSessionTest, ASkinUnlockedBySharingUnlocksOnlyAfterAShareThatWentThrough) {
-    // The catalogue's invite skin asks for a share instead.
-    std::string text = *Engine::Resources::LoadText("items/skin_catalogue");
-    const std::string invite = "\"cost_facebook_invite\": true";
-    ASSERT_NE(text.find(invite), std::string::npos);
-    text.replace(text.find(invite), invite.size(), "\"cost_facebook_share\": true");
-    const JsonValue catalogue = JSON::JsonDecode(text);
-    m_backend.SetDocuments("products", *catalogue.Get("products").AsTable());
     BootOnline();
-    DorixGameSettingsManager::Instance()->GetGameSettings()->fbAppInviteActive = true;
     ShopScreen* shop = OpenShop();
     ASSERT_NE(shop, nullptr);
-    ASSERT_NE(Cell(shop, WHITE_DOT), nullptr);
-    EXPECT_EQ(Cell(shop, WHITE_DOT)->GetLook(), ShopItemCell::LOOK_FACEBOOK);
+    ASSERT_NE(Cell(shop, CONFETTI), nullptr);
+    EXPECT_EQ(Cell(shop, CONFETTI)->GetLook(), ShopItemCell::LOOK_FACEBOOK);
     const std::string link = Core::Localisation::TextManager::Get(
-        ThemeManager::Instance()->GetDiceSkinFromID(WHITE_DOT)->facebookData.front());
+        ThemeManager::Instance()->GetDiceSkinFromID(CONFETTI)->facebookData.front());
+    ASSERT_FALSE(link.empty());
 
     // The desktop's share of a link is a copy to the clipboard.
     struct Clipboard {
@@ -465,24 +457,24 @@ TEST_F(ShopSessionTest, ASkinUnlockedBySharingUnlocksOnlyAfterAShareThatWentThro
     const std::vector<std::string>& copied = clipboard.copied;
     const auto expectLocked = [&](const char* why) {
         m_game.RunFrames(3);
-        EXPECT_TRUE(Cell(shop, WHITE_DOT)->IsLocked()) << why;
+        EXPECT_TRUE(Cell(shop, CONFETTI)->IsLocked()) << why;
         EXPECT_EQ(Engine::SceneManager::FindFirstActive<PopupDiceUnlockWidget>(), nullptr) << why;
     };
-    Tap(shop, WHITE_DOT);
+    Tap(shop, CONFETTI);
     expectLocked("no window to share to");
     Platform::Sharing::SetSavesWithoutWindow(true);
-    Tap(shop, WHITE_DOT);
+    Tap(shop, CONFETTI);
     expectLocked("the clipboard refused");
     EXPECT_TRUE(copied.empty());
 
     accepts = true;
-    Tap(shop, WHITE_DOT);
+    Tap(shop, CONFETTI);
     m_game.RunFrames(3);
-    DismissUnlockPopup(WHITE_DOT);
+    DismissUnlockPopup(CONFETTI);
     EXPECT_EQ(copied, std::vector<std::string>{link});
-    EXPECT_FALSE(Cell(shop, WHITE_DOT)->IsLocked());
+    EXPECT_FALSE(Cell(shop, CONFETTI)->IsLocked());
     EXPECT_TRUE(InventoryItemManager::Instance()->HasPurchasedProduct(
-        ProductManager::Instance()->GetProductWithClientID(WHITE_DOT).get()));
+        ProductManager::Instance()->GetProductWithClientID(CONFETTI).get()));
 }
 
 } // namespace

@@ -18,12 +18,14 @@
 #include "economy/ShopScreen.h"
 #include "economy/ThemeManager.h"
 #include "engine/GameObject.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
@@ -128,11 +130,26 @@ void StageUnlock() {
     PopupDiceUnlockWidget::ShowFor(std::move(skins));
 }
 
+// The collection scrolled to its end, where the skins of social actions and seasons wait; once the
+// screen has laid its cells out.
+void StageEnd() {
+    Engine::MainThreadQueue::Post([] {
+        auto* screen = Engine::SceneManager::FindFirstActive<ShopScreen>();
+        auto* scroll = screen != nullptr
+                           ? screen->GetGameObject()->GetComponentInChildren<Engine::ScrollView>()
+                           : nullptr;
+        if (scroll != nullptr) {
+            scroll->SetVerticalNormalizedPosition(0.0f);
+        }
+    });
+}
+
 } // namespace
 
 void ShopShots::Register() {
     GameplayShots::RegisterPlaying(BOARD_THEME_SUNSET, Wear("Dice Skin 4 Candy", "inventory_board_sunset"));
     GameplayShots::RegisterPlaying(BOARD_THEME_CANDY, Wear("Dice Skin 7 Numerical", "inventory_board_candy"));
     RegisterShot(SHOP_COLLECTION, nullptr);
+    RegisterShot(SHOP_COLLECTION_END, StageEnd);
     RegisterShot(POPUP_DICE_UNLOCK, StageUnlock);
 }
