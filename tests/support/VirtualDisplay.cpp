@@ -19,6 +19,9 @@ namespace TestSupport {
 namespace {
 
 constexpr int START_TIMEOUT_MS = 20000;
+// How long a stopping Xvfb may take before it is killed: one wedged under load must not hold the
+// test (and the suite) until ctest's time-out.
+constexpr int STOP_TIMEOUT_MS = 5000;
 
 bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -54,6 +57,22 @@ int Wait(pid_t pid) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// SIGTERM, then SIGKILL once the stop time-out has passed.
+void Stop(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(STOP_TIMEOUT_MS);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) {
+            return;
+        }
+        ::usleep(10000);
+    }
+    ::kill(pid, SIGKILL);
+    Wait(pid);
 }
 
 } // namespace
@@ -112,8 +131,7 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
 
 VirtualDisplay::~VirtualDisplay() {
     if (m_server > 0) {
-        ::kill(m_server, SIGTERM);
-        Wait(m_server);
+        Stop(m_server);
     }
     RestoreEnvironment();
 }
