@@ -12,7 +12,6 @@
 #include "economy/InventoryItemManager.h"
 #include "economy/LivesManager.h"
 #include "economy/PopupDiceUnlockWidget.h"
-#include "economy/ProductManager.h"
 #include "economy/RewardedVideos.h"
 #include "economy/ShopItemCell.h"
 #include "economy/ShopScreen.h"
@@ -120,9 +119,9 @@ protected:
             m_opened.push_back(url);
             return true;
         });
-        // The back end's address is known from the start; it answers only once it is up.
         // The collection's skins, as the dev server serves them.
         ASSERT_TRUE(TestSupport::ServeSkinCatalogue(m_backend));
+        // The back end's address is known from the start; it answers only once it is up.
         m_port = m_backend.Start();
         ASSERT_GT(m_port, 0);
         m_backend.Stop();
