@@ -38,6 +38,34 @@ TEST(InputTest, KeyEventsTakeEffectInTheNextFramesInputPhase) {
     EXPECT_FALSE(Input::GetKeyUp(Key::RETURN));
 }
 
+TEST(InputTest, ACaptureHidesKeysFromEveryReaderButItsHolderUntilTheyAreReleased) {
+    TestWorld world;
+    Input::InjectKeyDown(Key::SPACE); // held from before the capture
+    world.RunFrames(1);
+    Input::SetCaptured(true);
+    EXPECT_FALSE(Input::GetKey(Key::SPACE));
+    Input::InjectKeyDown(Key::ESCAPE);
+    world.RunFrames(1);
+    EXPECT_FALSE(Input::GetKeyDown(Key::ESCAPE));
+    EXPECT_FALSE(Input::AnyKeyDown());
+    EXPECT_TRUE(Input::GetCapturedKeyDown(Key::ESCAPE));
+    world.RunFrames(1);
+    EXPECT_FALSE(Input::GetCapturedKeyDown(Key::ESCAPE)) << "down in one frame only";
+
+    Input::SetCaptured(false);
+    EXPECT_TRUE(Input::GetKey(Key::SPACE)) << "still held";
+    EXPECT_FALSE(Input::GetKey(Key::ESCAPE)) << "went down under the capture";
+    EXPECT_FALSE(Input::GetCapturedKeyDown(Key::ESCAPE));
+    Input::InjectKeyUp(Key::ESCAPE);
+    Input::InjectKeyUp(Key::SPACE);
+    world.RunFrames(1);
+    EXPECT_FALSE(Input::GetKeyUp(Key::ESCAPE));
+    EXPECT_TRUE(Input::GetKeyUp(Key::SPACE));
+    Input::InjectKeyPress(Key::ESCAPE);
+    world.RunFrames(1);
+    EXPECT_TRUE(Input::GetKeyDown(Key::ESCAPE)) << "released, it is the game's again";
+}
+
 TEST(TimeTest, NFramesOnTheManualClockAreNStepsOnBothScales) {
     TestWorld world;
     world.RunFrames(1);

@@ -16,6 +16,7 @@
 #include "platform/DeviceLocation.h"
 #include "platform/DevicePermissions.h"
 #include "platform/MediationSdk.h"
+#include "settings/GameSettingsManager.h"
 #include "shell/DorixBootstrap.h"
 #include "tests/support/PointerDriver.h"
 #include "tests/support/VirtualDisplay.h"
@@ -61,6 +62,8 @@ void WindowGame::ResetWorld() {
         std::max(Engine::ManualClock::DEFAULT_EPOCH_MILLIS, m_lastEpochMillis));
     Core::Utils::SingletonRegistry::ResetAll();
     DorixBootstrap::ResetForTests();
+    // The pacing rule's last ad times live in memory only: a new launch starts without them.
+    Tarvo::GameSettingsManager::ResetAdTimes();
     // The mediation stand-in keeps its units and loaded ads across boots otherwise. A game driven by
     // a test sees no ad fill (no banner over the screen's bottom row, no video offers) unless the
     // test scripts one.
