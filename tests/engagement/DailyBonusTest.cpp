@@ -359,8 +359,11 @@ protected:
         DailyBonusPopup::SetUp();
         ASSERT_TRUE(Pump([] {
             auto* products = Tarvo::Market::ProductManager::Instance();
+            auto* inventory = Tarvo::Market::InventoryItemManager::Instance();
+            // The inventory's first answer too: arriving after the grant it would stand for an
+            // older state than the ledger's.
             return products != nullptr && products->GetProductWithClientID(SKIN) != nullptr &&
-                   Tarvo::Market::InventoryItemManager::Instance() != nullptr &&
+                   inventory != nullptr && inventory->GetInventory() != nullptr &&
                    DorixGameSettingsManager::Instance()->HasSettings();
         }));
         // The back end's settings replaced the ones the offline fixture made.
