@@ -216,29 +216,52 @@ Engine::RectTransform* DiceGroupTray::GetSpawnPoint(int slot) const {
     return m_spawnPoints[static_cast<std::size_t>(slot)].Get();
 }
 
-DiceGroup* DiceGroupTray::CreateDiceGroup(int slot, const std::optional<DiceGroup::State>& state) {
-    Engine::RectTransform* spawnPoint = GetSpawnPoint(slot);
-    if (spawnPoint == nullptr) {
-        return nullptr;
-    }
+DiceGroup* DiceGroupTray::MakeDiceGroup(Engine::RectTransform* parent, int slot,
+                                        const std::optional<DiceGroup::State>& state) {
     DiceGroup* piece = nullptr;
     if (Engine::Resources::HasTemplate(m_diceGroupPrefab)) {
         if (Engine::GameObject* object =
-                Engine::Resources::Instantiate(m_diceGroupPrefab, spawnPoint->GetGameObject())) {
+                Engine::Resources::Instantiate(m_diceGroupPrefab, parent->GetGameObject())) {
             piece = object->GetComponent<DiceGroup>();
         }
     }
     if (piece == nullptr) {
-        piece = Engine::RectTransform::Create("DiceGroup", spawnPoint->GetGameObject())
+        piece = Engine::RectTransform::Create("DiceGroup", parent->GetGameObject())
                     ->GetGameObject()
                     ->AddComponent<DiceGroup>();
     }
     piece->SetShuffleScaleEnabled(m_shuffleScaleEnabled);
     piece->SetDisabled(m_groupsDisabled);
     piece->CreateShape(m_gridCreator.Get(), this, slot, state);
+    return piece;
+}
+
+DiceGroup* DiceGroupTray::CreateDiceGroup(int slot, const std::optional<DiceGroup::State>& state) {
+    Engine::RectTransform* spawnPoint = GetSpawnPoint(slot);
+    if (spawnPoint == nullptr) {
+        return nullptr;
+    }
+    DiceGroup* piece = MakeDiceGroup(spawnPoint, slot, state);
     m_diceGroups.emplace_back(piece);
     ConfigureRotationWidget(slot, piece);
     return piece;
+}
+
+void DiceGroupTray::ReleaseDiceGroups() {
+    m_diceGroups.clear();
+    ClearRotationWidgets();
+}
+
+void DiceGroupTray::ClearRotationWidgets() {
+    for (int slot = 0; slot < static_cast<int>(m_rotationWidgets.size()); ++slot) {
+        ConfigureRotationWidget(slot, nullptr);
+    }
+}
+
+void DiceGroupTray::ConfigureRotationWidgets() {
+    for (int slot = 0; slot < static_cast<int>(m_rotationWidgets.size()); ++slot) {
+        ConfigureRotationWidget(slot, PieceInSlot(slot));
+    }
 }
 
 void DiceGroupTray::SpawnDiceGroups(bool forceSpawn) {
@@ -300,9 +323,7 @@ void DiceGroupTray::ClearTray() {
         }
     }
     m_diceGroups.clear();
-    for (int slot = 0; slot < static_cast<int>(m_rotationWidgets.size()); ++slot) {
-        ConfigureRotationWidget(slot, nullptr);
-    }
+    ClearRotationWidgets();
 }
 
 void DiceGroupTray::SetGroupDisabled(bool disabled, int slot) {

@@ -73,6 +73,16 @@ protected:
     virtual void Restart();
     virtual void HandleGameOver(bool triggerUI, ScoreBar::GameoverLocation location);
 
+    // A piece in that rectangle, drawn fresh or from a state, locked when the tray's pieces are;
+    // not one of the tray's pieces.
+    DiceGroup* MakeDiceGroup(Engine::RectTransform* parent, int slot,
+                             const std::optional<DiceGroup::State>& state);
+    // The tray lets go of its pieces without destroying them: they stay where they are on screen.
+    void ReleaseDiceGroups();
+    // The paid-rotation widgets forget their pieces, or take the piece now in each slot.
+    void ClearRotationWidgets();
+    void ConfigureRotationWidgets();
+
 private:
     void HandleNoMovesLeft();
     void HandleSave(int undoLevel) { SaveTray(undoLevel); }

@@ -5,13 +5,20 @@
 #include "economy/PopupCoinShop.h"
 #include "economy/RewardedVideos.h"
 #include "engine/GameObject.h"
+#include "engine/NextFrame.h"
+#include "engine/Resources.h"
+#include "engine/Time.h"
 #include "engine/WaitSeconds.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "gameplay/BoardSounds.h"
 #include "gameplay/GamePlaySaveManager.h"
 #include "gameplay/GameplayEvents.h"
 #include "gameplay/GridCreator.h"
+#include "gameplay/ShuffleTray.h"
 #include "gameplay/UndoButton.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
@@ -19,6 +26,7 @@
 #include "shell/PopupNoConnection.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -66,6 +74,20 @@ void DiceGroupTrayShuffle::SetPauseButton(Engine::Button* pause) {
 
 void DiceGroupTrayShuffle::SetFirstShuffleExplainer(Engine::GameObject* explainer) {
     m_firstShuffleExplainer = explainer;
+}
+
+void DiceGroupTrayShuffle::SetReel(::ShuffleTray* current, Engine::RectTransform* container,
+                                   Engine::Mask* mask, Engine::Animator* animator,
+                                   std::string shuffleTrayPrefab) {
+    m_shuffleTray = current;
+    m_shuffleTrayContainer = container;
+    m_mask = mask;
+    m_animator = animator;
+    m_shuffleTrayPrefab = std::move(shuffleTrayPrefab);
+    if (mask != nullptr) {
+        // On only while the reel runs: a piece dragged out of the tray must not be clipped.
+        mask->SetEnabled(false);
+    }
 }
 
 void DiceGroupTrayShuffle::OnCreated() {
@@ -218,23 +240,37 @@ void DiceGroupTrayShuffle::SetButtonsInteractable(bool interactable) {
         pause->SetInteractable(interactable);
     }
     if (UndoButton* undo = m_undoButton.Get()) {
+        // Lit again only when there is a turn to undo: the shuffle itself is none.
         if (interactable) {
-            undo->Enable();
+            undo->TryEnable();
         } else {
             undo->Disable();
         }
     }
 }
 
-void DiceGroupTrayShuffle::ShuffleTray() {
-    BoardSounds::Play(AudioClips::Shuffle());
-    m_shuffling = true;
-    SetButtonsInteractable(false);
-    std::vector<int> slots;
-    for (const DiceGroup* piece : GetDiceGroups()) {
-        slots.push_back(piece->GetTraySlotId());
+bool DiceGroupTrayShuffle::HasReel() const {
+    return m_shuffleTray && m_shuffleTrayContainer && Engine::Resources::HasTemplate(m_shuffleTrayPrefab) &&
+           IsActiveAndEnabled();
+}
+
+::ShuffleTray* DiceGroupTrayShuffle::MakeReelTray(int position) {
+    Engine::RectTransform* container = m_shuffleTrayContainer.Get();
+    Engine::GameObject* object =
+        Engine::Resources::Instantiate(m_shuffleTrayPrefab, container->GetGameObject());
+    auto* tray = object != nullptr ? object->GetComponent<::ShuffleTray>() : nullptr;
+    if (tray == nullptr) {
+        if (object != nullptr) {
+            Engine::Object::DestroyImmediate(object);
+        }
+        return nullptr;
     }
-    m_numDice = static_cast<int>(slots.size());
+    const float height = Engine::RectTransform::Of(m_shuffleTray->GetGameObject())->GetSizeDelta().y;
+    Engine::RectTransform::Of(object)->SetAnchoredPosition({0.0f, height * static_cast<float>(position)});
+    return tray;
+}
+
+void DiceGroupTrayShuffle::DrawPieces(const std::vector<int>& slots) {
     const GridCreator* board = GetGridCreator();
     // Redrawn until a piece fits, a bounded number of times: settings can make a fit impossible.
     for (int draw = 0; draw < MAX_REDRAWS; ++draw) {
@@ -246,7 +282,9 @@ void DiceGroupTrayShuffle::ShuffleTray() {
             break;
         }
     }
-    DisableAllGroups(true);
+}
+
+void DiceGroupTrayShuffle::StorePieces() {
     // The shuffled pieces are this turn's: an undo of the last turn keeps them when the tray was
     // nearly empty.
     const int undoLevel = GetUndoLevel();
@@ -266,20 +304,125 @@ void DiceGroupTrayShuffle::ShuffleTray() {
             }
         }
     }
-    if (IsActiveAndEnabled()) {
-        StartRoutine(FinishShuffle(std::move(slots)));
+}
+
+void DiceGroupTrayShuffle::ShuffleTray() {
+    BoardSounds::Play(AudioClips::Shuffle());
+    m_shuffling = true;
+    SetButtonsInteractable(false);
+    DisableAllGroups(true);
+    std::vector<int> slots;
+    for (const DiceGroup* piece : GetDiceGroups()) {
+        slots.push_back(piece->GetTraySlotId());
+    }
+    m_numDice = static_cast<int>(slots.size());
+
+    ::ShuffleTray* result = nullptr;
+    if (HasReel()) {
+        // Filler trays of locked pieces pass on the way; only the occupied slots get them.
+        for (int i = 1; i <= NUM_DUMMY_TRAYS; ++i) {
+            ::ShuffleTray* filler = MakeReelTray(i);
+            if (filler == nullptr) {
+                break;
+            }
+            m_traysToDestroy.emplace_back(filler);
+            const std::vector<Engine::RectTransform*> points = filler->GetSpawnPoints();
+            for (const int slot : slots) {
+                if (slot >= 0 && static_cast<std::size_t>(slot) < points.size() && points[slot] != nullptr) {
+                    MakeDiceGroup(points[static_cast<std::size_t>(slot)], slot, std::nullopt);
+                }
+            }
+        }
+        result = MakeReelTray(NUM_DUMMY_TRAYS + 1);
+    }
+    if (result != nullptr) {
+        // The old pieces stay on screen in the old tray until the reel has passed.
+        ReleaseDiceGroups();
+        SetSpawnPoints(result->GetSpawnPoints());
+        m_resultTray = result;
+    }
+    DrawPieces(slots);
+    StorePieces();
+    // The widgets come back with the free pieces.
+    ClearRotationWidgets();
+
+    if (result != nullptr) {
+        if (Engine::Mask* mask = m_mask.Get()) {
+            mask->SetEnabled(true);
+        }
+        StartRoutine(RunReel());
+    } else if (IsActiveAndEnabled()) {
+        StartRoutine(WaitReel());
     } else {
-        m_shuffling = false;
-        DisableAllGroups(false);
-        SetButtonsInteractable(true);
-        GameplayEvents::SendTrayShuffledEvent(m_shuffleForCoins, m_coinsCost, m_numDice);
+        FinishShuffle();
     }
 }
 
-Engine::Routine DiceGroupTrayShuffle::FinishShuffle(std::vector<int> slots) {
-    (void)slots;
+Engine::Routine DiceGroupTrayShuffle::RunReel() {
+    Engine::Animator* animator = m_animator.Get();
+    const bool animated =
+        animator != nullptr && animator->HasState(ANIM_REROLL) && animator->IsActiveAndEnabled();
+    if (!animated) {
+        co_await WaitReel();
+        co_return;
+    }
+    animator->Play(ANIM_REROLL);
+    // Bounded: a reel that never reports its end still ends.
+    float elapsed = 0.0f;
+    do {
+        co_await Engine::NextFrame{};
+        elapsed += Engine::Time::DeltaTime();
+    } while (m_animator && m_animator->IsInState(ANIM_REROLL) && !m_animator->IsCurrentStateComplete() &&
+             elapsed < 2.0f * REEL_SECONDS);
+    FinishShuffle();
+}
+
+Engine::Routine DiceGroupTrayShuffle::WaitReel() {
     co_await Engine::WaitSeconds{REEL_SECONDS};
+    FinishShuffle();
+}
+
+void DiceGroupTrayShuffle::OnDisabled() {
+    // A tray put away mid-reel must not keep its pieces locked; one that goes takes them along.
+    if (!IsBeingDestroyed() && !GetGameObject()->IsBeingDestroyed()) {
+        FinishShuffle();
+    }
+    DiceGroupTray::OnDisabled();
+}
+
+void DiceGroupTrayShuffle::FinishShuffle() {
+    if (!m_shuffling) {
+        return;
+    }
     m_shuffling = false;
+    if (::ShuffleTray* result = m_resultTray.Get()) {
+        if (::ShuffleTray* previous = m_shuffleTray.Get()) {
+            Engine::Object::Destroy(previous->GetGameObject());
+        }
+        m_shuffleTray = result;
+        m_resultTray = nullptr;
+        // Where the reel stopped, with the reel back at its start.
+        Engine::RectTransform::Of(result->GetGameObject())->SetAnchoredPosition(Engine::Vector2::Zero());
+        if (Engine::Animator* animator = m_animator.Get()) {
+            animator->StopPlayback();
+            if (animator->HasState(ANIM_REROLLEND) && animator->IsActiveAndEnabled()) {
+                animator->Play(ANIM_REROLLEND);
+            }
+        }
+        if (Engine::RectTransform* container = m_shuffleTrayContainer.Get()) {
+            container->SetAnchoredPosition(Engine::Vector2::Zero());
+        }
+    }
+    for (const Engine::Ref<::ShuffleTray>& filler : m_traysToDestroy) {
+        if (::ShuffleTray* tray = filler.Get()) {
+            Engine::Object::Destroy(tray->GetGameObject());
+        }
+    }
+    m_traysToDestroy.clear();
+    if (Engine::Mask* mask = m_mask.Get()) {
+        mask->SetEnabled(false);
+    }
+    ConfigureRotationWidgets();
     DisableAllGroups(false);
     SetButtonsInteractable(true);
     GameplayEvents::SendTrayShuffledEvent(m_shuffleForCoins, m_coinsCost, m_numDice);

@@ -5,13 +5,18 @@
 #include "engine/Routine.h"
 #include "gameplay/DiceGroupTray.h"
 
+#include <string>
 #include <vector>
 
 namespace Engine {
+class Animator;
 class Button;
 class GameObject;
+class Mask;
+class RectTransform;
 class Text;
 } // namespace Engine
+class ShuffleTray;
 class UndoButton;
 
 // The gameplay screen's tray: a shuffle button redraws every piece, for coins at a price that rises
@@ -30,8 +35,8 @@ public:
     static constexpr const char* COIN_SHOP_SOURCE = "shuffle";
     // Draws of a new set of pieces until one of them fits; after that the last draw stays.
     static constexpr int MAX_REDRAWS = 100;
-    // The reel's run before the new pieces can be taken.
-    static constexpr float REEL_SECONDS = 0.5f;
+    // The reel's run ("Reroll") before the new pieces can be taken.
+    static constexpr float REEL_SECONDS = 0.8f;
 
     // Scene references; any may be none.
     void SetShuffleButton(Engine::Button* button, Engine::Text* cost, Engine::GameObject* costIcon,
@@ -39,6 +44,12 @@ public:
     void SetUndoButton(UndoButton* undo);
     void SetPauseButton(Engine::Button* pause);
     void SetFirstShuffleExplainer(Engine::GameObject* explainer);
+    // The reel: the tray whose slots hold the pieces, the container the reel's trays are stacked in
+    // (one tray height apart, upwards), its mask and its animator ("Reroll" scrolls the container
+    // down by NUM_DUMMY_TRAYS + 1 tray heights, "RerollEnd" settles it), and the template of a
+    // reel tray. Without them a shuffle redraws in place.
+    void SetReel(::ShuffleTray* current, Engine::RectTransform* container, Engine::Mask* mask,
+                 Engine::Animator* animator, std::string shuffleTrayPrefab);
 
     // The shuffle button.
     void OnShufflePressed();
@@ -51,9 +62,13 @@ public:
     // The coin price of the next shuffle.
     int GetCoinCost() const;
     bool IsShuffling() const { return m_shuffling; }
+    // The reel's filler trays while it runs.
+    const std::vector<Engine::Ref<::ShuffleTray>>& GetFillerTrays() const { return m_traysToDestroy; }
+    ::ShuffleTray* GetCurrentShuffleTray() const { return m_shuffleTray.Get(); }
 
 protected:
     void OnCreated() override;
+    void OnDisabled() override;
     void OnDestroyed() override;
     void Restart() override;
     void HandleGameOver(bool triggerUI, ScoreBar::GameoverLocation location) override;
@@ -67,9 +82,18 @@ private:
     void ResetCostIndex();
     void UpdateCostText();
     void StoreCostIndex();
-    // Redraws every piece in its slot.
+    // Redraws every piece in its slot, behind the reel when there is one.
     void ShuffleTray();
-    Engine::Routine FinishShuffle(std::vector<int> slots);
+    // A reel tray from the template, that many tray heights up the reel.
+    ::ShuffleTray* MakeReelTray(int position);
+    bool HasReel() const;
+    // New pieces in the slots until one fits, a bounded number of times.
+    void DrawPieces(const std::vector<int>& slots);
+    void StorePieces();
+    Engine::Routine RunReel();
+    Engine::Routine WaitReel();
+    // The reel's end: the result tray is the tray, the rest is destroyed, the pieces are free.
+    void FinishShuffle();
     void SetButtonsInteractable(bool interactable);
 
     Engine::Ref<Engine::Button> m_shuffleButton;
@@ -79,6 +103,13 @@ private:
     Engine::Ref<UndoButton> m_undoButton;
     Engine::Ref<Engine::Button> m_pauseButton;
     Engine::Ref<Engine::GameObject> m_firstShuffleExplainer;
+    std::string m_shuffleTrayPrefab;
+    Engine::Ref<::ShuffleTray> m_shuffleTray;
+    Engine::Ref<::ShuffleTray> m_resultTray;
+    Engine::Ref<Engine::RectTransform> m_shuffleTrayContainer;
+    Engine::Ref<Engine::Mask> m_mask;
+    Engine::Ref<Engine::Animator> m_animator;
+    std::vector<Engine::Ref<::ShuffleTray>> m_traysToDestroy;
     int m_shuffleCostIndex = 0;
     int m_coinsCost = 0;
     int m_numDice = 0;

@@ -8,6 +8,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Mask.h"
 #include "gameplay/BlockerEffect.h"
 #include "gameplay/BurnEffect.h"
 #include "gameplay/CentreBomb.h"
@@ -22,6 +23,7 @@
 #include "gameplay/RerollEffect.h"
 #include "gameplay/ScoreBar.h"
 #include "gameplay/ShifterEffect.h"
+#include "gameplay/ShuffleTray.h"
 #include "gameplay/TutorialTemplate.h"
 #include "gameplay/WarpEffect.h"
 #include "shell/UIAnimator.h"
@@ -87,6 +89,17 @@ Clip Scale(const char* name, float from, float to, float length) {
          {Engine::AnimationClip::Channel::SCALE_X, Engine::AnimationClip::Channel::SCALE_Y}) {
         clip->tracks.push_back({"", channel, curve});
     }
+    return clip;
+}
+
+// The animated object's own position along y, eased to a stop.
+Clip Move(const char* name, float from, float to, float length) {
+    auto clip = std::make_shared<Engine::AnimationClip>();
+    clip->name = name;
+    clip->length = length;
+    clip->tracks.push_back(
+        {"", Engine::AnimationClip::Channel::POSITION_Y,
+         Engine::AnimationCurve({{0.0f, from, 0.0f, 0.0f, Ease::EASE_OUT}, {length, to}})});
     return clip;
 }
 
@@ -306,6 +319,20 @@ GameObject* BuildDiceGroup() {
     return root->GetGameObject();
 }
 
+constexpr Vector2 TRAY_SIZE{1040.0f, 360.0f};
+
+// One tray of the shuffle's reel: three slots across.
+GameObject* BuildShuffleTray() {
+    RectTransform* root = Rect("ShuffleTray", nullptr, {TRAY_SIZE});
+    std::vector<RectTransform*> slots;
+    for (int slot = 0; slot < DiceGroupTray::SLOT_COUNT; ++slot) {
+        slots.push_back(Rect("Slot" + std::to_string(slot), root->GetGameObject(),
+                             {{330.0f, 330.0f}, {(static_cast<float>(slot) - 1.0f) * 345.0f, 0.0f}}));
+    }
+    root->GetGameObject()->AddComponent<ShuffleTray>()->SetSpawnPoints(slots);
+    return root->GetGameObject();
+}
+
 GameObject* BuildGameBoard() {
     const auto theme = ThemeFor(nullptr);
     GameObject* board = Fill("GameBoard", nullptr)->GetGameObject();
@@ -358,15 +385,27 @@ GameObject* BuildGameBoard() {
     bombRect->GetGameObject()->AddComponent<CentreBomb>()->SetGridCreator(grid);
     grid->SetCentreBombParent(bombLayer);
 
-    RectTransform* trayRect = Rect("Tray", board, {{1040.0f, 360.0f}, {0.0f, 300.0f}, BOTTOM});
+    RectTransform* trayRect = Rect("Tray", board, {TRAY_SIZE, {0.0f, 300.0f}, BOTTOM});
     Paint(trayRect, boardColour.WithAlpha(0.55f), 48.0f);
-    std::vector<RectTransform*> slots;
-    for (int slot = 0; slot < DiceGroupTray::SLOT_COUNT; ++slot) {
-        slots.push_back(Rect("Slot" + std::to_string(slot), trayRect->GetGameObject(),
-                             {{330.0f, 330.0f}, {(static_cast<float>(slot) - 1.0f) * 345.0f, 0.0f}}));
-    }
-    DiceGroupTray* tray = trayRect->GetGameObject()->AddComponent<DiceGroupTrayShuffle>();
-    TutorialTemplate::BuildRotationWidgets(tray, slots);
+    // The pieces sit in a tray of the shuffle's reel, which the mask clips while the reel runs.
+    RectTransform* maskRect = Fill("Mask", trayRect->GetGameObject());
+    auto* mask = maskRect->GetGameObject()->AddComponent<Engine::Mask>();
+    RectTransform* reel = Fill("Reel", maskRect->GetGameObject());
+    const float reelLength = static_cast<float>(DiceGroupTrayShuffle::NUM_DUMMY_TRAYS + 1) * TRAY_SIZE.y;
+    auto* reelAnimator = reel->GetGameObject()->AddComponent<Engine::Animator>();
+    reelAnimator->AddState(
+        DiceGroupTrayShuffle::ANIM_REROLL,
+        Move(DiceGroupTrayShuffle::ANIM_REROLL, 0.0f, -reelLength, DiceGroupTrayShuffle::REEL_SECONDS));
+    reelAnimator->AddState(DiceGroupTrayShuffle::ANIM_REROLLEND,
+                           Pulse(DiceGroupTrayShuffle::ANIM_REROLLEND, "", 1.04f, 0.2f));
+    GameObject* current =
+        Engine::Resources::Instantiate(GameplayTemplates::SHUFFLE_TRAY, reel->GetGameObject());
+    auto* shuffleTray = current->GetComponent<ShuffleTray>();
+    std::vector<RectTransform*> slots = shuffleTray->GetSpawnPoints();
+    auto* tray = trayRect->GetGameObject()->AddComponent<DiceGroupTrayShuffle>();
+    tray->SetReel(shuffleTray, reel, mask, reelAnimator, GameplayTemplates::SHUFFLE_TRAY);
+    // Over the reel, in the same places as its slots.
+    TutorialTemplate::BuildRotationWidgets(tray, slots, trayRect->GetGameObject());
     tray->SetSpawnPoints(std::move(slots));
     tray->SetGridCreator(grid);
     tray->SetDiceGroupPrefab(GameplayTemplates::DICE_GROUP);
@@ -389,6 +428,7 @@ void GameplayTemplates::Register() {
     Engine::Resources::RegisterTemplate(ROW_COUNTER, [] { return BuildCounter(false); });
     Engine::Resources::RegisterTemplate(ROUNDED_DICE, [] { return BuildDice(); });
     Engine::Resources::RegisterTemplate(DICE_GROUP, [] { return BuildDiceGroup(); });
+    Engine::Resources::RegisterTemplate(SHUFFLE_TRAY, [] { return BuildShuffleTray(); });
     Engine::Resources::RegisterTemplate(GAME_BOARD, [] { return BuildGameBoard(); });
     // The screen that hosts the board.
     GameplayScreenTemplate::Register();

@@ -11,6 +11,7 @@ public:
     static constexpr const char* ROUNDED_DICE = "Prefabs/Dice/RoundedDice";
     static constexpr const char* DICE_GROUP = "Prefabs/Gameplay/DiceGroup";
     static constexpr const char* GAME_BOARD = "Prefabs/Gameplay/GameBoard";
+    static constexpr const char* SHUFFLE_TRAY = "Prefabs/Gameplay/ShuffleTray";
 
     static constexpr float CELL_SIZE = 150.0f;
     static constexpr float CELL_SPACING = 14.0f;

@@ -192,10 +192,10 @@ void BuildRotateTutorial(GameplayScreen* screen, GameObject* root) {
 
 } // namespace
 
-void TutorialTemplate::BuildRotationWidgets(DiceGroupTray* tray, const std::vector<RectTransform*>& slots) {
+void TutorialTemplate::BuildRotationWidgets(DiceGroupTray* tray, const std::vector<RectTransform*>& slots,
+                                            GameObject* parent) {
     std::vector<PayForRotateWidget*> widgets;
     for (RectTransform* slot : slots) {
-        GameObject* parent = slot->GetGameObject()->GetParent();
         RectTransform* rect =
             Rect("RotateWidget", parent, {slot->GetSizeDelta(), slot->GetAnchoredPosition()});
         auto* widget = rect->GetGameObject()->AddComponent<PayForRotateWidget>();

@@ -15,8 +15,9 @@ class TutorialTemplate {
 public:
     // Adds them to the screen's root (above the board, below the screen's own panels).
     static void Build(GameplayScreen* screen, Engine::GameObject* root);
-    // A paid-rotation widget over each tray slot, handed to the tray.
-    static void BuildRotationWidgets(DiceGroupTray* tray, const std::vector<Engine::RectTransform*>& slots);
+    // A paid-rotation widget in parent over each tray slot (at the slot's place), handed to the tray.
+    static void BuildRotationWidgets(DiceGroupTray* tray, const std::vector<Engine::RectTransform*>& slots,
+                                     Engine::GameObject* parent);
 
     TutorialTemplate() = delete;
 };

@@ -1,10 +1,13 @@
 #include "gameplay/GameplayScreen.h"
 #include "core/SaveDataManager.h"
+#include "economy/CoinAccount.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/Counter.h"
 #include "gameplay/DiceGroupTray.h"
+#include "gameplay/DiceGroupTrayShuffle.h"
+#include "gameplay/GameplayEvents.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
@@ -202,4 +205,52 @@ TEST_F(GameplayScreenFlow, NoButtonCoversTheBoardItsTotalsOrTheTrayOnAnyBoardSiz
     level->gridWidth = width;
     level->gridHeight = height;
     Grid().GenerateGrid();
+}
+
+TEST_F(GameplayScreenFlow, TheShuffleReelLocksThePiecesTheUndoAndThePauseUntilItEnds) {
+    const auto balance = CoinAccount::GetBalance;
+    const auto record = CoinAccount::RecordChange;
+    CoinAccount::GetBalance = [] { return 1000; };
+    CoinAccount::RecordChange = [](int, const std::string&) { return true; };
+    auto* tray = dynamic_cast<DiceGroupTrayShuffle*>(&Tray());
+    ASSERT_NE(tray, nullptr);
+    // The undo comes back as the ring allows: a shuffle gives no undo of its own.
+    for (const int turns : {2, 0}) {
+        SCOPED_TRACE(turns);
+        GameplayEvents::SendRestartEvent();
+        RunUntilIdle();
+        Layout({".....", ".....", ".....", ".....", "....."});
+        for (int turn = 0; turn < turns; ++turn) {
+            Drop(*Offer({Single(1)})[0], 4, turn);
+        }
+        const bool undo = Screen().m_undoButton->IsEnabled();
+        ASSERT_EQ(undo, turns > 0);
+        Offer({Single(3), Single(4)});
+
+        TestSupport::PointerDriver::Tap(
+            Engine::RectTransform::Of(Screen().GetGameObject()->FindChild("ShuffleButton")));
+        m_game.RunFrames(2);
+        ASSERT_TRUE(tray->IsShuffling());
+        EXPECT_FALSE(Screen().m_undoButton->IsEnabled());
+        EXPECT_FALSE(Screen().m_pauseButton->GetInteractable());
+        TestSupport::PointerDriver::Tap(Engine::RectTransform::Of(Screen().m_pauseButton->GetGameObject()));
+        m_game.RunFrames(2);
+        EXPECT_FALSE(IsActive(Screen().m_pauseUI));
+        std::vector<DiceGroup*> pieces = Tray().GetDiceGroups();
+        ASSERT_EQ(pieces.size(), 2u);
+        PlayBot::DragPiece(Grid(), *pieces[0], 1, 1);
+        m_game.RunFrames(10);
+        EXPECT_EQ(GridPiece::GetNumDiceOnGrid(), turns);
+
+        m_game.RunSeconds(DiceGroupTrayShuffle::REEL_SECONDS);
+        EXPECT_FALSE(tray->IsShuffling());
+        EXPECT_EQ(Screen().m_undoButton->IsEnabled(), undo);
+        EXPECT_TRUE(Screen().m_pauseButton->GetInteractable());
+        pieces = Tray().GetDiceGroups();
+        ASSERT_EQ(pieces.size(), 2u);
+        Drop(*pieces[0], 1, 1);
+        EXPECT_GT(GridPiece::GetNumDiceOnGrid(), turns);
+    }
+    CoinAccount::GetBalance = balance;
+    CoinAccount::RecordChange = record;
 }

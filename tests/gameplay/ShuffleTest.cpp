@@ -1,19 +1,25 @@
 #include "core/SaveDataManager.h"
 #include "economy/CoinAccount.h"
 #include "economy/RewardedVideos.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
 #include "gameplay/DiceGroupTrayShuffle.h"
 #include "gameplay/GamePlaySaveManager.h"
 #include "gameplay/GameplayEvents.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/ShuffleTray.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "tests/gameplay/BoardFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -79,6 +85,122 @@ private:
     std::function<bool(int, const std::string&)> m_recordHook;
     std::function<void(std::function<void(RewardedVideos::VideoResult)>, const std::string&)> m_showHook;
 };
+
+// The piece in each slot of a reel tray (null for an empty slot).
+std::vector<DiceGroup*> PiecesOf(const ShuffleTray& tray) {
+    std::vector<DiceGroup*> pieces;
+    for (Engine::RectTransform* slot : tray.GetSpawnPoints()) {
+        pieces.push_back(slot != nullptr ? slot->GetGameObject()->GetComponentInChildren<DiceGroup>(true)
+                                         : nullptr);
+    }
+    return pieces;
+}
+
+TEST_F(Shuffle, TheReelPassesNineTraysOfLockedPiecesClippedToTheTrayAndEndsOnTheNewOnes) {
+    struct Row {
+        const char* name;
+        std::vector<int> slots;
+    };
+    const Row rows[] = {{"a full tray", {0, 1, 2}},
+                        // Only the occupied slot is redrawn, and only it shows filler pieces.
+                        {"one piece left", {1}}};
+    Settings().shuffleSettings->usesCoins = true;
+    UseLevel(5, 5);
+    BuildBoard();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Tray().ClearTray();
+        for (const int slot : row.slots) {
+            Tray().CreateDiceGroup(slot, std::nullopt);
+        }
+        std::vector<Engine::Ref<DiceGroup>> old;
+        for (DiceGroup* piece : Tray().GetDiceGroups()) {
+            old.emplace_back(piece);
+        }
+        Engine::Ref<::ShuffleTray> before = ShuffleTray().GetCurrentShuffleTray();
+        ASSERT_TRUE(before);
+        m_shuffles.clear();
+        ShuffleTray().OnShufflePressed();
+        m_game.RunFrames(2);
+
+        // Mid-reel: nine filler trays, the old pieces still shown, everything locked and clipped.
+        ASSERT_TRUE(ShuffleTray().IsShuffling());
+        const std::vector<Engine::Ref<::ShuffleTray>> fillers = ShuffleTray().GetFillerTrays();
+        ASSERT_EQ(fillers.size(), static_cast<std::size_t>(DiceGroupTrayShuffle::NUM_DUMMY_TRAYS));
+        for (const Engine::Ref<::ShuffleTray>& filler : fillers) {
+            const std::vector<DiceGroup*> pieces = PiecesOf(*filler);
+            for (int slot = 0; slot < DiceGroupTray::SLOT_COUNT; ++slot) {
+                const bool occupied = std::find(row.slots.begin(), row.slots.end(), slot) != row.slots.end();
+                ASSERT_EQ(pieces[slot] != nullptr, occupied) << "slot " << slot;
+                if (occupied) {
+                    EXPECT_TRUE(pieces[slot]->IsDisabled());
+                }
+            }
+        }
+        for (const Engine::Ref<DiceGroup>& piece : old) {
+            EXPECT_TRUE(piece);
+        }
+        const std::vector<DiceGroup*> fresh = Tray().GetDiceGroups();
+        ASSERT_EQ(fresh.size(), row.slots.size());
+        for (DiceGroup* piece : fresh) {
+            EXPECT_TRUE(piece->IsDisabled());
+            EXPECT_TRUE(std::none_of(old.begin(), old.end(), [piece](const Engine::Ref<DiceGroup>& ref) {
+                return ref.Get() == piece;
+            }));
+        }
+        Engine::Mask* mask = Tray().GetGameObject()->GetComponentInChildren<Engine::Mask>(true);
+        ASSERT_NE(mask, nullptr);
+        EXPECT_TRUE(mask->IsEnabled());
+        EXPECT_TRUE(m_shuffles.empty());
+
+        m_game.RunSeconds(DiceGroupTrayShuffle::REEL_SECONDS + 0.1);
+        // The reel has stopped on the new pieces, in their slots; the rest is gone.
+        EXPECT_FALSE(ShuffleTray().IsShuffling());
+        ASSERT_EQ(m_shuffles.size(), 1u);
+        EXPECT_EQ(std::get<2>(m_shuffles[0]), static_cast<int>(row.slots.size()));
+        EXPECT_TRUE(ShuffleTray().GetFillerTrays().empty());
+        for (const Engine::Ref<::ShuffleTray>& filler : fillers) {
+            EXPECT_FALSE(filler);
+        }
+        EXPECT_FALSE(before);
+        for (const Engine::Ref<DiceGroup>& piece : old) {
+            EXPECT_FALSE(piece);
+        }
+        EXPECT_FALSE(mask->IsEnabled());
+        const ::ShuffleTray* current = ShuffleTray().GetCurrentShuffleTray();
+        ASSERT_NE(current, nullptr);
+        const std::vector<DiceGroup*> shown = PiecesOf(*current);
+        const Engine::Rect tray = Engine::RectTransform::Of(Tray().GetGameObject())->GetWorldBounds();
+        for (DiceGroup* piece : fresh) {
+            EXPECT_EQ(shown[static_cast<std::size_t>(piece->GetTraySlotId())], piece);
+            EXPECT_FALSE(piece->IsDisabled());
+            const Engine::Vector2 at = Engine::RectTransform::Of(piece->GetGameObject())->GetPosition();
+            EXPECT_TRUE(at.y > tray.y && at.y < tray.Bottom()) << at.y;
+        }
+        EXPECT_EQ(Tray().GetDiceGroups(), fresh);
+    }
+}
+
+TEST_F(Shuffle, ATrayPutAwayMidReelEndsTheShuffleRatherThanKeepingItsPiecesLocked) {
+    Settings().shuffleSettings->usesCoins = true;
+    UseLevel(5, 5);
+    BuildBoard();
+    DiceGroupTrayShuffle& tray = ShuffleTray();
+    tray.OnShufflePressed();
+    m_game.RunFrames(2);
+    ASSERT_TRUE(tray.IsShuffling());
+    tray.GetGameObject()->SetActive(false);
+    EXPECT_FALSE(tray.IsShuffling());
+    EXPECT_TRUE(tray.GetFillerTrays().empty());
+    EXPECT_EQ(m_shuffles.size(), 1u);
+    for (const DiceGroup* piece : tray.GetDiceGroups()) {
+        EXPECT_FALSE(piece->IsDisabled());
+    }
+    tray.GetGameObject()->SetActive(true);
+    m_game.RunSeconds(DiceGroupTrayShuffle::REEL_SECONDS + 0.1);
+    EXPECT_EQ(m_shuffles.size(), 1u);
+    EXPECT_EQ(tray.GetDiceGroups().size(), 3u);
+}
 
 TEST_F(Shuffle, CoinShufflesCostMoreEachTimeUpToTheLastPriceAndARestartOrGameOverStartsAgain) {
     Settings().shuffleSettings->usesCoins = true;

@@ -4,6 +4,7 @@
 #include "core/BaseBehaviour.h"
 #include "core/DorixSaveManager.h"
 #include "core/SaveDataManager.h"
+#include "economy/CoinAccount.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/DiceGroupTray.h"
+#include "gameplay/DiceGroupTrayShuffle.h"
 #include "gameplay/FTUE.h"
 #include "gameplay/GamePlaySaveManager.h"
 #include "gameplay/GameplayEvents.h"
@@ -39,7 +41,7 @@ namespace {
 // a private cache folder of the tool's, emptied first, never in the player's data.
 class GameplayShot : public Core::Utils::BaseBehaviour {
 public:
-    enum class Moment { PLAYING, GAME_OVER, TUTORIAL, EXPLAINER, LARGE_BOARD };
+    enum class Moment { PLAYING, GAME_OVER, TUTORIAL, EXPLAINER, LARGE_BOARD, SHUFFLE_REEL };
     Moment m_moment = Moment::PLAYING;
     std::string m_languageTag = "en-GB";
     // Runs once the managers exist, before the screen is built (a skin or a board look to wear).
@@ -64,7 +66,7 @@ protected:
             // Only a first game teaches.
             LevelManager::SetFTUECompeleted();
         }
-        if (m_moment == Moment::PLAYING) {
+        if (m_moment == Moment::PLAYING || m_moment == Moment::SHUFFLE_REEL) {
             // A player with some games behind them.
             GamePlaySaveManager::SetInt(GamePlaySaveManager::HIGHSCORE,
                                         GamePlaySaveManager::SubKey(LevelManager::ENDLESS_MODE_LEVEL_NUMBER),
@@ -97,6 +99,8 @@ protected:
         ++m_frame;
         if (m_moment == Moment::PLAYING) {
             StagePlaying(*grid, *tray);
+        } else if (m_moment == Moment::SHUFFLE_REEL) {
+            StageShuffle(*grid, *tray);
         } else if (m_moment == Moment::GAME_OVER) {
             StageGameOver(*grid);
         } else if (m_moment == Moment::EXPLAINER && m_frame == 2) {
@@ -153,6 +157,24 @@ private:
         }
     }
 
+    // Two pieces left, and a coin shuffle pressed: the reel passes its filler trays.
+    void StageShuffle(GridCreator& grid, DiceGroupTray& tray) {
+        if (m_frame == 2) {
+            Lay(grid, {"3.5..", ".62.4", "1..3.", ".2055", "4...."});
+            tray.ClearTray();
+            tray.CreateDiceGroup(0, Piece(2, {2, 4, 1}, 1));
+            tray.CreateDiceGroup(2, Piece(0, {5}, -1));
+            GameplayEvents::SendAddToScoreEvent(46);
+        } else if (m_frame == 4) {
+            // A purse of the shot's own, whatever the ledger holds.
+            CoinAccount::GetBalance = [] { return 500; };
+            CoinAccount::RecordChange = [](int, const std::string&) { return true; };
+            if (auto* shuffle = dynamic_cast<DiceGroupTrayShuffle*>(&tray)) {
+                shuffle->OnShufflePressed();
+            }
+        }
+    }
+
     void StageGameOver(GridCreator& grid) {
         if (m_frame == 2) {
             // No line makes ten and nothing else fits the tray.
@@ -193,4 +215,5 @@ void GameplayShots::Register() {
     RegisterShot(EXPLAINER_EN, GameplayShot::Moment::EXPLAINER);
     RegisterShot(EXPLAINER_AR, GameplayShot::Moment::EXPLAINER, "ar-EG");
     RegisterShot(LARGE_BOARD, GameplayShot::Moment::LARGE_BOARD);
+    RegisterShot(SHUFFLE_REEL, GameplayShot::Moment::SHUFFLE_REEL);
 }

@@ -10,6 +10,7 @@
 //   dorix-shot --scene Shots/Tutorial.en --frames 20 --out docs/tutorial-first-step-en.png (and .ar)
 //   dorix-shot --scene Shots/Explainer.en --frames 20 --out docs/explainer-shifter-en.png (and .ar)
 //   dorix-shot --scene Shots/LargeBoard --frames 20 --out docs/gameplay-board-6x6.png
+//   dorix-shot --scene Shots/ShuffleReel --frames 12 --out docs/gameplay-shuffle-reel.png
 class GameplayShots {
 public:
     // A game in progress: dice on the board, a score, and a piece carried from the tray.
@@ -27,6 +28,8 @@ public:
     // The first adventure level on a six-by-six board, fitted between the score and the tray.
     static constexpr const char* LARGE_BOARD = "Shots/LargeBoard";
     static constexpr int LARGE_BOARD_LEVEL = 10;
+    // A coin shuffle of two pieces, its reel of filler trays halfway.
+    static constexpr const char* SHUFFLE_REEL = "Shots/ShuffleReel";
 
     static void Register();
     // The playing moment under another name, with prepare run before the screen is built.
