@@ -6,6 +6,7 @@
 #include "economy/RewardedVideos.h"
 #include "engine/GameObject.h"
 #include "engine/NextFrame.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/WaitSeconds.h"
@@ -48,6 +49,32 @@ std::string Level() {
     return GamePlaySaveManager::SubKey(GamePlaySaveManager::GetLevelNumber());
 }
 
+// While it lives, the engine's draws come from the filler stream: the reel is decoration, and the
+// game's own draws (a seed replays a game) must not depend on how many filler pieces it showed.
+class FillerDraws {
+public:
+    explicit FillerDraws(Engine::Random::Generator& stream)
+        : m_main(dynamic_cast<Engine::Random::Generator*>(&Engine::Random::GetSource())), m_stream(stream) {
+        if (m_main != nullptr) {
+            m_saved = *m_main;
+            *m_main = m_stream;
+        }
+    }
+    ~FillerDraws() {
+        if (m_main != nullptr) {
+            m_stream = *m_main;
+            *m_main = m_saved;
+        }
+    }
+    FillerDraws(const FillerDraws&) = delete;
+    FillerDraws& operator=(const FillerDraws&) = delete;
+
+private:
+    Engine::Random::Generator* m_main;
+    Engine::Random::Generator& m_stream;
+    Engine::Random::Generator m_saved;
+};
+
 void SetActive(const Engine::Ref<Engine::GameObject>& object, bool active) {
     if (Engine::GameObject* target = object.Get()) {
         target->SetActive(active);
@@ -72,8 +99,10 @@ void DiceGroupTrayShuffle::SetPauseButton(Engine::Button* pause) {
     m_pauseButton = pause;
 }
 
-void DiceGroupTrayShuffle::SetFirstShuffleExplainer(Engine::GameObject* explainer) {
+void DiceGroupTrayShuffle::SetFirstShuffleExplainer(Engine::GameObject* explainer,
+                                                    Engine::Animator* animator) {
     m_firstShuffleExplainer = explainer;
+    m_pauseAnimator = animator;
 }
 
 void DiceGroupTrayShuffle::SetReel(::ShuffleTray* current, Engine::RectTransform* container,
@@ -153,8 +182,18 @@ void DiceGroupTrayShuffle::OnShufflePressed() {
 
 void DiceGroupTrayShuffle::CheckShuffleLogic() {
     if (!m_shuffleForCoins) {
-        if (GamePlaySaveManager::GetBool(FIRST_SHUFFLE, true) && m_firstShuffleExplainer) {
-            SetActive(m_firstShuffleExplainer, true);
+        // Kept in the save store in every mode: an adventure level's game save lasts one level, and the
+        // explainer is shown until it is confirmed once.
+        if (Core::Utils::SaveDataManager::GetBool(FIRST_SHUFFLE, true) && m_firstShuffleExplainer) {
+            if (!IsExplainerOpen()) {
+                m_explainerClosing = false;
+                SetActive(m_firstShuffleExplainer, true);
+                if (Engine::Animator* animator = m_pauseAnimator.Get();
+                    animator != nullptr && animator->HasState(ANIM_SHUFFLEPOPUPIN) &&
+                    animator->IsActiveAndEnabled()) {
+                    animator->Play(ANIM_SHUFFLEPOPUPIN);
+                }
+            }
             return;
         }
         ShowRewardAd();
@@ -183,13 +222,51 @@ void DiceGroupTrayShuffle::CheckShuffleLogic() {
     StoreCostIndex();
 }
 
+bool DiceGroupTrayShuffle::IsExplainerOpen() const {
+    const Engine::GameObject* explainer = m_firstShuffleExplainer.Get();
+    return explainer != nullptr && explainer->IsActiveSelf();
+}
+
 void DiceGroupTrayShuffle::FirstShuffleConfirm() {
-    GamePlaySaveManager::SetBool(FIRST_SHUFFLE, false);
-    SetActive(m_firstShuffleExplainer, false);
+    if (!IsExplainerOpen() || m_explainerClosing) {
+        return;
+    }
+    BoardSounds::Play(AudioClips::ButtonPositive());
+    Core::Utils::SaveDataManager::SetBool(FIRST_SHUFFLE, false);
     ShowRewardAd();
+    CloseExplainer();
 }
 
 void DiceGroupTrayShuffle::FirstShuffleCancel() {
+    if (!IsExplainerOpen() || m_explainerClosing) {
+        return;
+    }
+    BoardSounds::Play(AudioClips::ButtonNegative());
+    CloseExplainer();
+}
+
+void DiceGroupTrayShuffle::CloseExplainer() {
+    Engine::Animator* animator = m_pauseAnimator.Get();
+    if (animator != nullptr && animator->HasState(ANIM_SHUFFLEPOPUPOUT) && animator->IsActiveAndEnabled() &&
+        IsActiveAndEnabled()) {
+        m_explainerClosing = true;
+        animator->Play(ANIM_SHUFFLEPOPUPOUT);
+        StartRoutine(HideExplainerAfterOut());
+        return;
+    }
+    SetActive(m_firstShuffleExplainer, false);
+}
+
+Engine::Routine DiceGroupTrayShuffle::HideExplainerAfterOut() {
+    // Bounded: an animation that never reports its end still closes the explainer.
+    float elapsed = 0.0f;
+    do {
+        co_await Engine::NextFrame{};
+        elapsed += Engine::Time::DeltaTime();
+    } while (m_pauseAnimator && m_pauseAnimator->IsActiveAndEnabled() &&
+             m_pauseAnimator->IsInState(ANIM_SHUFFLEPOPUPOUT) && !m_pauseAnimator->IsCurrentStateComplete() &&
+             elapsed < EXPLAINER_OUT_LIMIT_SECONDS);
+    m_explainerClosing = false;
     SetActive(m_firstShuffleExplainer, false);
 }
 
@@ -319,6 +396,7 @@ void DiceGroupTrayShuffle::ShuffleTray() {
 
     ::ShuffleTray* result = nullptr;
     if (HasReel()) {
+        const FillerDraws draws(m_fillerDraws);
         // Filler trays of locked pieces pass on the way; only the occupied slots get them.
         for (int i = 1; i <= NUM_DUMMY_TRAYS; ++i) {
             ::ShuffleTray* filler = MakeReelTray(i);
@@ -386,6 +464,10 @@ void DiceGroupTrayShuffle::OnDisabled() {
     // A tray put away mid-reel must not keep its pieces locked; one that goes takes them along.
     if (!IsBeingDestroyed() && !GetGameObject()->IsBeingDestroyed()) {
         FinishShuffle();
+        if (m_explainerClosing) {
+            m_explainerClosing = false;
+            SetActive(m_firstShuffleExplainer, false);
+        }
     }
     DiceGroupTray::OnDisabled();
 }

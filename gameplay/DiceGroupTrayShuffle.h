@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BucketKeyTable.h"
+#include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "gameplay/DiceGroupTray.h"
@@ -37,13 +38,16 @@ public:
     static constexpr int MAX_REDRAWS = 100;
     // The reel's run ("Reroll") before the new pieces can be taken.
     static constexpr float REEL_SECONDS = 0.8f;
+    // The longest the explainer's way out may take before it is hidden anyway.
+    static constexpr float EXPLAINER_OUT_LIMIT_SECONDS = 1.0f;
 
     // Scene references; any may be none.
     void SetShuffleButton(Engine::Button* button, Engine::Text* cost, Engine::GameObject* costIcon,
                           Engine::GameObject* videoIcon);
     void SetUndoButton(UndoButton* undo);
     void SetPauseButton(Engine::Button* pause);
-    void SetFirstShuffleExplainer(Engine::GameObject* explainer);
+    // The first-shuffle explainer and its animator ("ShufflePopUpIn", "ShufflePopUpOut").
+    void SetFirstShuffleExplainer(Engine::GameObject* explainer, Engine::Animator* animator);
     // The reel: the tray whose slots hold the pieces, the container the reel's trays are stacked in
     // (one tray height apart, upwards), its mask and its animator ("Reroll" scrolls the container
     // down by NUM_DUMMY_TRAYS + 1 tray heights, "RerollEnd" settles it), and the template of a
@@ -53,9 +57,10 @@ public:
 
     // The shuffle button.
     void OnShufflePressed();
-    // The first-shuffle explainer's buttons.
+    // The first-shuffle explainer's buttons; a press while it is not open, or closing, does nothing.
     void FirstShuffleConfirm();
     void FirstShuffleCancel();
+    bool IsExplainerOpen() const;
 
     bool UsesCoins() const { return m_shuffleForCoins; }
     int GetShuffleCostIndex() const { return m_shuffleCostIndex; }
@@ -95,6 +100,8 @@ private:
     // The reel's end: the result tray is the tray, the rest is destroyed, the pieces are free.
     void FinishShuffle();
     void SetButtonsInteractable(bool interactable);
+    void CloseExplainer();
+    Engine::Routine HideExplainerAfterOut();
 
     Engine::Ref<Engine::Button> m_shuffleButton;
     Engine::Ref<Engine::Text> m_shuffleCostUI;
@@ -103,6 +110,8 @@ private:
     Engine::Ref<UndoButton> m_undoButton;
     Engine::Ref<Engine::Button> m_pauseButton;
     Engine::Ref<Engine::GameObject> m_firstShuffleExplainer;
+    Engine::Ref<Engine::Animator> m_pauseAnimator;
+    bool m_explainerClosing = false;
     std::string m_shuffleTrayPrefab;
     Engine::Ref<::ShuffleTray> m_shuffleTray;
     Engine::Ref<::ShuffleTray> m_resultTray;
@@ -110,6 +119,8 @@ private:
     Engine::Ref<Engine::Mask> m_mask;
     Engine::Ref<Engine::Animator> m_animator;
     std::vector<Engine::Ref<::ShuffleTray>> m_traysToDestroy;
+    // The filler pieces' own draws.
+    Engine::Random::Generator m_fillerDraws;
     int m_shuffleCostIndex = 0;
     int m_coinsCost = 0;
     int m_numDice = 0;

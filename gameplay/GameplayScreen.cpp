@@ -101,7 +101,8 @@ bool GameplayScreen::IsAnyMenuPopupActive() {
 }
 
 bool GameplayScreen::IsMenuPopupActive() const {
-    return IsActive(m_pauseUI) || IsActive(m_gameOverUI) || Core::Utils::PopupBase::IsTherePopupActive();
+    return IsActive(m_pauseUI) || IsActive(m_gameOverUI) || IsActive(m_shuffleExplainer) ||
+           Core::Utils::PopupBase::IsTherePopupActive();
 }
 
 GridCreator* GameplayScreen::GetGrid() const {
@@ -862,7 +863,12 @@ void GameplayScreen::CloseUndoConfirmation() {
 }
 
 void GameplayScreen::HandleSystemBackPressed() {
-    if (IsActive(m_pauseUI) || IsActive(m_helpUI)) {
+    if (IsActive(m_shuffleExplainer)) {
+        // Back answers the explainer as its cancel button does.
+        if (GridCreator* grid = m_grid.Get()) {
+            grid->FirstShuffleCancel();
+        }
+    } else if (IsActive(m_pauseUI) || IsActive(m_helpUI)) {
         OnResumePressed();
     } else if (LevelManager::GetFTUECompeleted() && !IsActive(m_gameOverUI) &&
                !Core::Utils::PopupBase::IsTherePopupActive() && !IsActive(m_timedAdPopup)) {

@@ -178,6 +178,8 @@ public:
     Engine::Ref<GameOverHalloweenDoubleDorixWidget> m_gameOverDoubleDorixHalloween;
     // The first-undo question, on the pause panel's card.
     Engine::Ref<Engine::GameObject> m_undoConfirmation;
+    // The first-shuffle explainer (the tray opens and closes it).
+    Engine::Ref<Engine::GameObject> m_shuffleExplainer;
     Engine::Ref<Engine::GameObject> m_timedAdPopup;
     Engine::Ref<Engine::Animator> m_timedAdAnimator;
     Engine::Ref<Engine::GameObject> m_everyplayReplayWidget;

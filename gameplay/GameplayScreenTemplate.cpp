@@ -2,6 +2,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/anim/Animator.h"
+#include "engine/ui/CanvasGroup.h"
 #include "gameplay/DiceGroupTrayShuffle.h"
 #include "gameplay/GameOverTemplate.h"
 #include "gameplay/GameplayScreen.h"
@@ -280,6 +282,39 @@ DiceGroupTrayShuffle* BuildShuffleButton(GridCreator* grid, GameObject* root, En
     return tray;
 }
 
+// The first video shuffle explains itself: the whole tray is drawn again, for a video.
+void BuildShuffleExplainer(GameplayScreen* screen, GridCreator* grid, DiceGroupTrayShuffle* tray,
+                           GameObject* parent) {
+    Card panel = Panel("FirstShuffle", parent, {860.0f, 1180.0f}, "GameplayScreen.ShuffleTitle");
+    GameObject* picture =
+        Rect("Picture", panel.card, {{700.0f, 200.0f}, {0.0f, -330.0f}, TOP})->GetGameObject();
+    DieFace("Before", picture, {{150.0f, 150.0f}, {-230.0f, 0.0f}}, 3, ACTION, WHITE);
+    RectTransform* glyph = Rect("Shuffle", picture, {{170.0f, 170.0f}});
+    Paint(glyph, TABLE_GLOW, 85.0f);
+    Label(Fill("Glyph", glyph->GetGameObject()), Caption::Plain("\u21C4"),
+          {90, WHITE, Engine::FontFace::Bold});
+    DieFace("After", picture, {{150.0f, 150.0f}, {230.0f, 0.0f}}, 5, POSITIVE, WHITE);
+    Label(Rect("Body", panel.card, {{740.0f, 260.0f}, {0.0f, 20.0f}}), "GameplayScreen.ShuffleBody", BODY);
+
+    Pill confirm = PillButton("ConfirmButton", panel.card, {{600.0f, 150.0f}, {0.0f, 330.0f}, BOTTOM},
+                              CONFIRM, "GameplayScreen.ShuffleConfirm", 60);
+    // The video the shuffle costs, before the word.
+    Label(Rect("Video", confirm.Object(), {{60.0f, 60.0f}, {70.0f, 0.0f}, LEFT}), Caption::Plain("\u25B6"),
+          {44, WHITE, Engine::FontFace::Bold});
+    OnClick(confirm.button, grid, &GridCreator::FirstShuffleConfirm);
+    Pill cancel = PillButton("CancelButton", panel.card, {{600.0f, 140.0f}, {0.0f, 140.0f}, BOTTOM},
+                             SECONDARY, "GameplayScreen.ShuffleCancel", 56);
+    OnClick(cancel.button, grid, &GridCreator::FirstShuffleCancel);
+
+    panel.card->AddComponent<Engine::CanvasGroup>();
+    auto* animator = panel.card->AddComponent<Engine::Animator>();
+    animator->AddState(DiceGroupTrayShuffle::ANIM_SHUFFLEPOPUPIN, "anim/Popup_Intro");
+    animator->AddState(DiceGroupTrayShuffle::ANIM_SHUFFLEPOPUPOUT, "anim/Popup_Outro");
+    panel.root->SetActive(false);
+    tray->SetFirstShuffleExplainer(panel.root, animator);
+    screen->m_shuffleExplainer = panel.root;
+}
+
 GameObject* BuildGameplayScreen() {
     GameObject* object = ScreenRoot("GameplayScreen")->GetGameObject();
     auto* screen = object->AddComponent<GameplayScreen>();
@@ -321,6 +356,9 @@ GameObject* BuildGameplayScreen() {
         BuildGameOverPanel(screen, scoreBar, object);
     }
     BuildPausePanel(screen, object);
+    if (shuffleTray != nullptr) {
+        BuildShuffleExplainer(screen, grid, shuffleTray, object);
+    }
     GameOverTemplate::BuildScreenCovers(screen, object);
     return object;
 }

@@ -16,6 +16,7 @@
 #include "gameplay/Counter.h"
 #include "gameplay/Dice.h"
 #include "gameplay/DiceGroupTray.h"
+#include "gameplay/DiceGroupTrayShuffle.h"
 #include "gameplay/Effect.h"
 #include "gameplay/FTUE.h"
 #include "gameplay/GamePlaySaveManager.h"
@@ -557,6 +558,18 @@ Engine::Routine GridCreator::ShowCentreBomb() {
     co_await Engine::WaitSeconds{CENTRE_BOMB_DELAY_SECONDS};
     if (Engine::GameObject* parent = m_centreBombParent.Get()) {
         parent->SetActive(true);
+    }
+}
+
+void GridCreator::FirstShuffleConfirm() {
+    if (auto* tray = dynamic_cast<DiceGroupTrayShuffle*>(m_tray.Get())) {
+        tray->FirstShuffleConfirm();
+    }
+}
+
+void GridCreator::FirstShuffleCancel() {
+    if (auto* tray = dynamic_cast<DiceGroupTrayShuffle*>(m_tray.Get())) {
+        tray->FirstShuffleCancel();
     }
 }
 

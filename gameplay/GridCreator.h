@@ -86,6 +86,9 @@ public:
     void ReloadGrid();
 
     DiceGroupTray* GetTray() const;
+    // The first-shuffle explainer's buttons, for a tray that shuffles.
+    void FirstShuffleConfirm();
+    void FirstShuffleCancel();
     const Grid& GetGrid() const { return m_grid; }
     int GetScore() const { return m_score; }
     int GetGridWidth() const { return m_gridWidth; }

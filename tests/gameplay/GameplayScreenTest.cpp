@@ -1,6 +1,7 @@
 #include "gameplay/GameplayScreen.h"
 #include "core/SaveDataManager.h"
 #include "economy/CoinAccount.h"
+#include "economy/RewardedVideos.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -12,6 +13,8 @@
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/UndoButton.h"
+#include "settings/DorixGameSettings.h"
+#include "settings/DorixGameSettingsManager.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/PopupBase.h"
 #include "shell/PopupYesNo.h"
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -253,4 +257,81 @@ TEST_F(GameplayScreenFlow, TheShuffleReelLocksThePiecesTheUndoAndThePauseUntilIt
     }
     CoinAccount::GetBalance = balance;
     CoinAccount::RecordChange = record;
+}
+
+TEST_F(GameplayScreenFlow, TheFirstVideoShuffleExplainsItselfUntilConfirmedAndOnlyConfirmShuffles) {
+    const auto show = RewardedVideos::ShowUserRequestedAd;
+    std::vector<std::string> videos;
+    RewardedVideos::ShowUserRequestedAd = [&videos](std::function<void(RewardedVideos::VideoResult)> onFinish,
+                                                    const std::string& location) {
+        videos.push_back(location);
+        onFinish(RewardedVideos::VideoResult::Finished);
+    };
+    auto& settings = *DorixGameSettingsManager::Instance()->GetGameSettings();
+    const bool usesCoins = settings.shuffleSettings->usesCoins;
+    settings.shuffleSettings->usesCoins = false;
+    DorixScreenManager::ReplaceScreen(DorixScreenManager::GAMEPLAY_SCREEN);
+    m_game.RunFrames(40);
+    auto* tray = dynamic_cast<DiceGroupTrayShuffle*>(&Tray());
+    ASSERT_NE(tray, nullptr);
+    ASSERT_FALSE(tray->UsesCoins());
+    const auto tap = [this](const char* button) {
+        Engine::GameObject* object = Screen().m_shuffleExplainer->FindChild(std::string("Card/") + button);
+        ASSERT_NE(object, nullptr);
+        TestSupport::PointerDriver::Tap(Engine::RectTransform::Of(object));
+        m_game.RunFrames(2);
+    };
+    const auto closesWithin = [this](double seconds) {
+        m_game.RunSeconds(seconds);
+        return !IsActive(Screen().m_shuffleExplainer);
+    };
+
+    // Cancelled by its button, then by the back key: no video, no shuffle, and it is still due.
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "back" : "cancel");
+        tray->OnShufflePressed();
+        m_game.RunFrames(2);
+        ASSERT_TRUE(IsActive(Screen().m_shuffleExplainer));
+        EXPECT_TRUE(Screen().IsMenuPopupActive());
+        if (back) {
+            m_game.PressBack();
+            m_game.RunFrames(2);
+        } else {
+            tap("CancelButton");
+        }
+        EXPECT_TRUE(closesWithin(1.0));
+        EXPECT_FALSE(IsActive(Screen().m_pauseUI));
+        EXPECT_TRUE(videos.empty());
+        EXPECT_FALSE(tray->IsShuffling());
+    }
+
+    // Confirmed, twice in a row: one video, one shuffle, and the explainer is done with.
+    tray->OnShufflePressed();
+    m_game.RunFrames(2);
+    ASSERT_TRUE(IsActive(Screen().m_shuffleExplainer));
+    tap("ConfirmButton");
+    tap("ConfirmButton");
+    EXPECT_EQ(videos, std::vector<std::string>{"reward_ad_shuffle"});
+    EXPECT_TRUE(tray->IsShuffling());
+    EXPECT_TRUE(closesWithin(DiceGroupTrayShuffle::REEL_SECONDS + 0.2));
+    EXPECT_FALSE(tray->IsShuffling());
+
+    // Not again, in this game or on an adventure level.
+    for (const int level : {LevelManager::ENDLESS_MODE_LEVEL_NUMBER, 0}) {
+        SCOPED_TRACE(level);
+        LevelManager::Instance()->SetCurrentLevel(level);
+        DorixScreenManager::ReplaceScreen(DorixScreenManager::GAMEPLAY_SCREEN);
+        m_game.RunFrames(40);
+        const std::size_t before = videos.size();
+        auto* current = dynamic_cast<DiceGroupTrayShuffle*>(&Tray());
+        ASSERT_NE(current, nullptr);
+        current->OnShufflePressed();
+        m_game.RunFrames(2);
+        EXPECT_FALSE(IsActive(Screen().m_shuffleExplainer));
+        EXPECT_EQ(videos.size(), before + 1);
+        m_game.RunSeconds(DiceGroupTrayShuffle::REEL_SECONDS + 0.2);
+    }
+
+    settings.shuffleSettings->usesCoins = usesCoins;
+    RewardedVideos::ShowUserRequestedAd = show;
 }

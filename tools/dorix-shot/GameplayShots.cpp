@@ -41,7 +41,7 @@ namespace {
 // a private cache folder of the tool's, emptied first, never in the player's data.
 class GameplayShot : public Core::Utils::BaseBehaviour {
 public:
-    enum class Moment { PLAYING, GAME_OVER, TUTORIAL, EXPLAINER, LARGE_BOARD, SHUFFLE_REEL };
+    enum class Moment { PLAYING, GAME_OVER, TUTORIAL, EXPLAINER, LARGE_BOARD, SHUFFLE_REEL, FIRST_SHUFFLE };
     Moment m_moment = Moment::PLAYING;
     std::string m_languageTag = "en-GB";
     // Runs once the managers exist, before the screen is built (a skin or a board look to wear).
@@ -66,7 +66,8 @@ protected:
             // Only a first game teaches.
             LevelManager::SetFTUECompeleted();
         }
-        if (m_moment == Moment::PLAYING || m_moment == Moment::SHUFFLE_REEL) {
+        if (m_moment == Moment::PLAYING || m_moment == Moment::SHUFFLE_REEL ||
+            m_moment == Moment::FIRST_SHUFFLE) {
             // A player with some games behind them.
             GamePlaySaveManager::SetInt(GamePlaySaveManager::HIGHSCORE,
                                         GamePlaySaveManager::SubKey(LevelManager::ENDLESS_MODE_LEVEL_NUMBER),
@@ -76,6 +77,13 @@ protected:
             // A player who has met the level's special cells: the board, not their explainer.
             for (const char* effect : {"blocker", "number_blocker", "re_roll", "shifter", "death", "warp"}) {
                 Core::Utils::SaveDataManager::SetInt(FTUE::SEEN_KEY, effect, 1);
+            }
+        }
+        if (m_moment == Moment::FIRST_SHUFFLE) {
+            // Shuffles paid with a video, none taken yet.
+            if (const auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
+                settings && settings->shuffleSettings) {
+                settings->shuffleSettings->usesCoins = false;
             }
         }
         if (m_prepare) {
@@ -101,6 +109,12 @@ protected:
             StagePlaying(*grid, *tray);
         } else if (m_moment == Moment::SHUFFLE_REEL) {
             StageShuffle(*grid, *tray);
+        } else if (m_moment == Moment::FIRST_SHUFFLE && m_frame == 2) {
+            Lay(*grid, {"3.5..", ".62.4", "1..3.", ".2055", "4...."});
+            GameplayEvents::SendAddToScoreEvent(46);
+            if (auto* shuffle = dynamic_cast<DiceGroupTrayShuffle*>(tray)) {
+                shuffle->OnShufflePressed();
+            }
         } else if (m_moment == Moment::GAME_OVER) {
             StageGameOver(*grid);
         } else if (m_moment == Moment::EXPLAINER && m_frame == 2) {
@@ -216,4 +230,6 @@ void GameplayShots::Register() {
     RegisterShot(EXPLAINER_AR, GameplayShot::Moment::EXPLAINER, "ar-EG");
     RegisterShot(LARGE_BOARD, GameplayShot::Moment::LARGE_BOARD);
     RegisterShot(SHUFFLE_REEL, GameplayShot::Moment::SHUFFLE_REEL);
+    RegisterShot(FIRST_SHUFFLE_EN, GameplayShot::Moment::FIRST_SHUFFLE);
+    RegisterShot(FIRST_SHUFFLE_AR, GameplayShot::Moment::FIRST_SHUFFLE, "ar-EG");
 }

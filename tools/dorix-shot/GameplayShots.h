@@ -11,6 +11,7 @@
 //   dorix-shot --scene Shots/Explainer.en --frames 20 --out docs/explainer-shifter-en.png (and .ar)
 //   dorix-shot --scene Shots/LargeBoard --frames 20 --out docs/gameplay-board-6x6.png
 //   dorix-shot --scene Shots/ShuffleReel --frames 12 --out docs/gameplay-shuffle-reel.png
+//   dorix-shot --scene Shots/FirstShuffle.en --frames 40 --out docs/gameplay-first-shuffle.png (and .ar)
 class GameplayShots {
 public:
     // A game in progress: dice on the board, a score, and a piece carried from the tray.
@@ -30,6 +31,9 @@ public:
     static constexpr int LARGE_BOARD_LEVEL = 10;
     // A coin shuffle of two pieces, its reel of filler trays halfway.
     static constexpr const char* SHUFFLE_REEL = "Shots/ShuffleReel";
+    // The explainer the first shuffle paid with a video opens.
+    static constexpr const char* FIRST_SHUFFLE_EN = "Shots/FirstShuffle.en";
+    static constexpr const char* FIRST_SHUFFLE_AR = "Shots/FirstShuffle.ar";
 
     static void Register();
     // The playing moment under another name, with prepare run before the screen is built.
