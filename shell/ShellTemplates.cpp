@@ -53,6 +53,8 @@ GameObject* BuildPopupPausedAfterSoftReset() {
     Card frame = PopupCard("PopupPausedAfterSoftReset", 700.0f, "PopupPausedAfterSoftReset.Title",
                            "PopupPausedAfterSoftReset.Body");
     auto* popup = frame.root->AddComponent<PopupPausedAfterSoftReset>();
+    // The popup stops the game's clock as it opens: its own intro runs on real time.
+    frame.card->GetComponent<Engine::Animator>()->SetUpdateMode(Engine::Animator::UpdateMode::UNSCALED_TIME);
     Pill resume =
         CardButton(frame, "ContinueButton", Row::ALONE, CONFIRM, "PopupPausedAfterSoftReset.Continue");
     OnClick(resume.button, popup, &PopupPausedAfterSoftReset::OnClosePressed);

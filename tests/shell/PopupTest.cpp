@@ -4,6 +4,8 @@
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "shell/AudioManager.h"
 #include "shell/GodMessagePopup.h"
@@ -176,6 +178,18 @@ TEST_F(PopupTest, PausedPopupStopsGameTimeAndTheBackKeyAlwaysContinues) {
     EXPECT_FALSE(PopupPausedAfterSoftReset::IsShowing());
     EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
     EXPECT_EQ(PopupBase::NumPopupsActive(), 1);
+}
+
+TEST_F(PopupTest, APausedPopupOpensFullyWhileTheClockStandsStill) {
+    auto* popup =
+        PopupBase::ShowPopup<PopupPausedAfterSoftReset>(PopupPausedAfterSoftReset::TEMPLATE_PATH, nullptr);
+    ASSERT_NE(popup, nullptr);
+    m_game.RunSeconds(1.0);
+    ASSERT_EQ(Engine::Time::TimeScale(), 0.0f);
+    Engine::GameObject* card = popup->GetGameObject()->FindChild("Card");
+    ASSERT_NE(card, nullptr);
+    EXPECT_FLOAT_EQ(card->GetComponent<Engine::CanvasGroup>()->GetAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(Engine::RectTransform::Of(card)->GetLocalScale().x, 1.0f);
 }
 
 TEST_F(PopupTest, APausedPopupDestroyedWithoutItsButtonGivesBackTimeAndSound) {

@@ -9,8 +9,6 @@
 #include "engine/SceneManager.h"
 #include "engine/render/ImageFile.h"
 #include "engine/storage/AtomicFile.h"
-#include "engine/storage/KeyValueStore.h"
-#include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "monetisation/CrossPromotionInterstitialPopup.h"
@@ -68,11 +66,6 @@ protected:
         BaseBehaviour::OnStarted();
         Platform::DeviceLocation::SetLanguageCode(m_languageTag);
         Core::Localisation::TextManager::Initialize();
-        // The tool's own folders: nothing of a player's data is read or written.
-        const auto folder = Engine::Paths::TemporaryCachePath() / "dorix-shot-promo";
-        Engine::Paths::EnsurePrivateFolder(folder);
-        Engine::Paths::SetPersistentDataPath(folder);
-        Engine::KeyValueStore::OpenCurrent(folder).DeleteAll();
         DorixSaveManager::Instance();
         DorixGameSettingsManager::Instance();
         CrossPromotionTemplates::Register();

@@ -20,6 +20,8 @@
 #include "engine/Time.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
@@ -35,6 +37,7 @@
 #include "tools/dorix-shot/EngagementShots.h"
 #include "tools/dorix-shot/GameOverShots.h"
 #include "tools/dorix-shot/GameplayShots.h"
+#include "tools/dorix-shot/HomeShots.h"
 #include "tools/dorix-shot/LifeLostShot.h"
 #include "tools/dorix-shot/MediationShots.h"
 #include "tools/dorix-shot/SeasonShots.h"
@@ -44,10 +47,14 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -114,7 +121,34 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
     return options;
 }
 
+// Every scene plays on a fresh save in folders of this run's own, removed afterwards: a picture never
+// reads or changes the player's saved game, and two runs at once keep apart.
+class PrivateFolders {
+public:
+    PrivateFolders()
+        : m_root(Engine::Paths::TemporaryCachePath() / ("dorix-shot-" + std::to_string(getpid()))) {
+        std::error_code error;
+        std::filesystem::remove_all(m_root, error);
+        Engine::Paths::EnsurePrivateFolder(m_root / "data");
+        Engine::Paths::EnsurePrivateFolder(m_root / "cache");
+        Engine::Paths::SetPersistentDataPath(m_root / "data");
+        Engine::Paths::SetTemporaryCachePath(m_root / "cache");
+        Engine::KeyValueStore::OpenCurrent(m_root / "data");
+    }
+    ~PrivateFolders() {
+        Engine::KeyValueStore::CloseCurrent();
+        std::error_code error;
+        std::filesystem::remove_all(m_root, error);
+    }
+    PrivateFolders(const PrivateFolders&) = delete;
+    PrivateFolders& operator=(const PrivateFolders&) = delete;
+
+private:
+    std::filesystem::path m_root;
+};
+
 int Shoot(const Options& options) {
+    const PrivateFolders folders;
     Engine::Time::Reset(std::make_shared<Engine::ManualClock>());
     Engine::Screen::SetSize(options.width, options.height);
     Engine::SdlRenderer renderer(options.width, options.height);
@@ -145,6 +179,7 @@ int Shoot(const Options& options) {
     XPShots::Register();
     CrossPromotionShots::Register();
     DebugShots::Register();
+    HomeShots::Register();
     Engine::UISystem::SetOffscreenRenderer(&renderer);
 
     bool built = false;
@@ -165,9 +200,11 @@ int Shoot(const Options& options) {
     Engine::Application::RunFrames(options.frames);
     const Engine::PixelBuffer pixels = renderer.ReadPixels(
         Engine::Rect{0.0f, 0.0f, static_cast<float>(options.width), static_cast<float>(options.height)});
+    // Written before the game quits: nothing its quit hooks do can cost the picture.
+    const bool saved = Engine::ImageFile::SavePNG(pixels, options.out);
     Engine::UISystem::SetOffscreenRenderer(nullptr);
     Engine::Application::Shutdown();
-    if (!Engine::ImageFile::SavePNG(pixels, options.out)) {
+    if (!saved) {
         std::fprintf(stderr, "dorix-shot: could not write '%s'\n", options.out.c_str());
         return 1;
     }

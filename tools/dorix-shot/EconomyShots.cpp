@@ -14,10 +14,9 @@
 #include "economy/SubscriptionManager.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
-#include "engine/storage/KeyValueStore.h"
-#include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/LevelManager.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
@@ -27,8 +26,8 @@
 
 namespace {
 
-// Sets the game up on the first frame (singletons only come to life outside a scene build), in a
-// private cache folder of the tool's, emptied first, then opens the shot's popup over the start screen.
+// Sets the game up on the first frame (singletons only come to life outside a scene build), then
+// opens the shot's popup over the start screen.
 class EconomyShot final : public Core::Utils::BaseBehaviour {
 public:
     std::function<void(Engine::Canvas*)> m_stage;
@@ -37,9 +36,6 @@ public:
 protected:
     void OnStarted() override {
         BaseBehaviour::OnStarted();
-        const auto folder = Engine::Paths::TemporaryCachePath() / "dorix-shot-economy";
-        Engine::Paths::EnsurePrivateFolder(folder);
-        Engine::KeyValueStore::OpenCurrent(folder).DeleteAll();
         DorixSaveManager::Instance();
         DorixGameSettingsManager::Instance();
         EconomyTemplates::Register();
@@ -59,6 +55,8 @@ void RegisterShot(const char* scene, std::function<void(Engine::Canvas*)> stage)
 }
 
 void StagePopupNoLives(Engine::Canvas*) {
+    // The lives' quit hook asks the levels, as the game always has them by then.
+    LevelManager::Instance();
     LivesManager* lives = LivesManager::Instance();
     while (lives->GetNumLives() > 0) {
         lives->DeductLife();

@@ -21,8 +21,6 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
-#include "engine/storage/KeyValueStore.h"
-#include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
@@ -80,8 +78,7 @@ void LoadCatalogue(const std::vector<std::string>& owned) {
     }
 }
 
-// Sets the game up on the first frame, in a private cache folder of the tool's, emptied first, then
-// opens the collection screen with the shot's extras.
+// Sets the game up on the first frame, then opens the collection screen with the shot's extras.
 class ShopShot final : public Core::Utils::BaseBehaviour {
 public:
     std::function<void()> m_stage;
@@ -90,9 +87,6 @@ public:
 protected:
     void OnStarted() override {
         BaseBehaviour::OnStarted();
-        const auto folder = Engine::Paths::TemporaryCachePath() / "dorix-shot-shop";
-        Engine::Paths::EnsurePrivateFolder(folder);
-        Engine::KeyValueStore::OpenCurrent(folder).DeleteAll();
         DorixSaveManager::Instance();
         DorixGameSettingsManager::Instance();
         EconomyTemplates::Register();

@@ -5,11 +5,7 @@
 #include "core/DorixSaveManager.h"
 #include "core/SaveDataManager.h"
 #include "economy/CustomiseScreen.h"
-#include "economy/InventoryCategory.h"
-#include "economy/InventoryItem.h"
-#include "economy/InventoryItemManager.h"
 #include "economy/InventoryItemThemeManager.h"
-#include "economy/ItemRarity.h"
 #include "economy/QuestElements.h"
 #include "economy/QuestSystem.h"
 #include "economy/ThemeManager.h"
@@ -18,8 +14,6 @@
 #include "economy/XPRewardScreen.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
-#include "engine/storage/KeyValueStore.h"
-#include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/DeviceLocation.h"
@@ -27,6 +21,7 @@
 #include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
 #include "shell/TextManager.h"
+#include "tests/support/CosmeticCatalogue.h"
 
 #include <functional>
 #include <memory>
@@ -40,22 +35,7 @@ using Settings = TarvoObjects::GameSettings;
 // Levels of 200 XP whose gifts are dice or boards; the player owns the midnight dice.
 void StageWorld() {
     auto xp = Tarvo::GameSettingsManager::Instance()->GetGameSettings()->xpSystemSettings;
-    std::vector<std::shared_ptr<Settings::XPLevelSettings>> levels;
-    for (int number = 1; number <= 10; ++number) {
-        auto level = std::make_shared<Settings::XPLevelSettings>();
-        level->levelNumber = number;
-        level->xpToComplete = 200;
-        std::vector<std::shared_ptr<Settings::CategoryChance>> chances;
-        for (const char* category : {"dice", "board"}) {
-            auto chance = std::make_shared<Settings::CategoryChance>();
-            chance->category = std::string(category);
-            chance->percentage = 50;
-            chances.push_back(chance);
-        }
-        level->categoryChance = chances;
-        levels.push_back(level);
-    }
-    xp->xpLevelSettings = levels;
+    TestSupport::CosmeticCatalogue::SetLevelsOf200(*xp, 10);
     xp->xpBarValueToGivePerFrame = 4.0f;
     xp->xpBarMaxWaitTime = 2.0f;
     xp->delayLaterButtonForXLevels = 0;
@@ -69,33 +49,12 @@ void StageWorld() {
     }
     xp->customiseSettings = rows;
 
-    std::vector<std::shared_ptr<TarvoObjects::InventoryCategory>> categories;
-    for (const char* code : {"dice", "board"}) {
-        auto category = std::make_shared<TarvoObjects::InventoryCategory>();
-        category->objectID = std::string("cat_") + code;
-        category->code = std::string(code);
-        categories.push_back(category);
-    }
-    auto rare = std::make_shared<TarvoObjects::ItemRarity>();
-    rare->objectID = std::string("rarity_rare");
-    rare->name = std::string("Rarity.Rare");
-    rare->weight = 1.0f;
-    Tarvo::Market::InventoryItemManager::Items items;
-    for (const auto& accessor : InventoryItemThemeManager::Instance()->GetAllAccessors()) {
-        auto item = std::make_shared<TarvoObjects::InventoryItem>();
-        item->objectID = "item_" + accessor.clientID;
-        item->code = accessor.clientID;
-        item->clientID = accessor.clientID;
-        item->categoryID = "cat_" + accessor.category;
-        item->itemRarityID = std::string("rarity_rare");
-        items.push_back(item);
-    }
-    Tarvo::Market::InventoryItemManager::Instance()->SetInventoryItems(items, {}, categories, {rare});
+    TestSupport::CosmeticCatalogue::Serve();
     Tarvo::MutationHistoryManager::Instance()->DoInventoryTransaction("Dice Skin 1 Midnight", 1);
 }
 
-// Sets the game up on the first frame, in a private cache folder of the tool's, emptied first, then
-// stages the shot; the follow-up runs a number of frames later.
+// Sets the game up on the first frame, then stages the shot; the follow-up runs a number of frames
+// later.
 class XPShot final : public Core::Utils::BaseBehaviour {
 public:
     std::function<void()> m_stage;
@@ -107,9 +66,6 @@ public:
 protected:
     void OnStarted() override {
         BaseBehaviour::OnStarted();
-        const auto folder = Engine::Paths::TemporaryCachePath() / "dorix-shot-xp";
-        Engine::Paths::EnsurePrivateFolder(folder);
-        Engine::KeyValueStore::OpenCurrent(folder).DeleteAll();
         Platform::DeviceLocation::SetLanguageCode(m_languageTag);
         Core::Localisation::TextManager::Initialize();
         DorixSaveManager::Instance();
