@@ -36,7 +36,8 @@ Engine::GameObject* BuildStartScreen() {
     Label(Rect("Title", object, {{1000.0f, 220.0f}, {0.0f, 370.0f}}), "StartScreen.Title",
           {200, WHITE, Engine::FontFace::Bold})
         ->SetShadow(SHADOW, {0.0f, -8.0f});
-    Label(Rect("Tagline", object, {{1000.0f, 90.0f}, {0.0f, 235.0f}}), "StartScreen.Tagline", {54, NEUTRAL});
+    // Clear of the title's descenders, which Arabic letters reach further down.
+    Label(Rect("Tagline", object, {{1000.0f, 90.0f}, {0.0f, 218.0f}}), "StartScreen.Tagline", {54, NEUTRAL});
 
     // The mode of the endless game: classic or expert, with the best score of the one selected.
     Pill normal = PillButton("NormalButton", object, {{330.0f, 110.0f}, {-175.0f, 90.0f}}, CONFIRM,

@@ -1,5 +1,6 @@
 #include "shell/PopupYesNo.h"
 
+#include "engine/ui/RectTransform.h"
 #include "shell/AudioChannels.h"
 #include "shell/AudioClips.h"
 #include "shell/AudioManager.h"
@@ -18,6 +19,11 @@ PopupYesNo* PopupYesNo::Init(const std::string& title, const std::string& body, 
 PopupYesNo* PopupYesNo::HideNoButton() {
     if (Engine::GameObject* noButton = m_noButton.Get()) {
         noButton->SetActive(false);
+    }
+    // The one answer left stands in the middle of the card.
+    if (Engine::GameObject* yesButton = m_yesButton.Get()) {
+        Engine::RectTransform* rect = Engine::RectTransform::Of(yesButton);
+        rect->SetAnchoredPosition({0.0f, rect->GetAnchoredPosition().y});
     }
     return this;
 }

@@ -125,6 +125,8 @@ TEST_F(PopupTest, YesNoThatDoesNotAutoCloseStaysOpenAfterAnAnswer) {
                                                    [&answers](int answer) { answers.push_back(answer); });
     popup->Init("Update", "Please update", "", "")->HideNoButton()->NotAutoClose();
     EXPECT_FALSE(popup->m_noButton->IsActiveSelf());
+    // The one button left stands in the middle of the card.
+    EXPECT_FLOAT_EQ(Engine::RectTransform::Of(popup->m_yesButton.Get())->GetAnchoredPosition().x, 0.0f);
     EXPECT_EQ(popup->m_confirm->GetText(), "Yes");
     popup->PressedYes();
     popup->PressedYes();

@@ -79,7 +79,7 @@ void StageCoinWidget(Engine::Canvas* canvas) {
     CoinAccount::GetBalance = [] { return balance; };
     CoinWidget* widget =
         CoinWidget::CreateWidget(canvas->GetGameObject(), CoinWidget::BehaviourType::START_SCREEN);
-    widget->GetGameObject()->GetComponent<Engine::RectTransform>()->SetAnchoredPosition({300.0f, 890.0f});
+    widget->GetGameObject()->GetComponent<Engine::RectTransform>()->SetAnchoredPosition({0.0f, -180.0f});
     balance = 1000;
     Core::Events::CurrencyEvents::CurrencyUpdated.Send(balance);
 }

@@ -5,6 +5,7 @@
 #include "engagement/PopupShareMoment.h"
 #include "engine/input/Pointer.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "gameplay/DiceGroupTray.h"
 #include "gameplay/DiceGroupTrayShuffle.h"
 #include "gameplay/FTUE.h"
@@ -45,7 +46,9 @@ protected:
             m_from = Engine::RectTransform::Of(piece->GetGameObject())->GetPosition();
             const Engine::Vector2 cell =
                 Engine::RectTransform::Of(grid.GetGridPiece(4, 3)->GetGameObject())->GetPosition();
-            m_to = cell + Engine::Vector2{40.0f, -260.0f};
+            // Above and beside the cell, the offset in the reference layout's units.
+            const float scale = static_cast<float>(Engine::Screen::Width()) / Engine::Screen::DEFAULT_WIDTH;
+            m_to = cell + Engine::Vector2{40.0f, -260.0f} * scale;
             Engine::Pointer::InjectDown(m_from);
         } else if (frame > 4 && frame <= 10) {
             const float t = static_cast<float>(frame - 4) / 6.0f;

@@ -14,13 +14,14 @@
 #include "gameplay/ChallengeScreen.h"
 #include "gameplay/LevelManager.h"
 #include "settings/DorixGameSettingsManager.h"
+#include "settings/DorixServer.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/FullScreenLoading.h"
 #include "shell/GodMessagePopup.h"
 #include "shell/PopupBase.h"
-#include "shell/PopupForceUpgrade.h"
 #include "shell/PopupNoConnection.h"
 #include "shell/PopupPausedAfterSoftReset.h"
+#include "shell/PopupYesNo.h"
 #include "shell/TextManager.h"
 #include "tools/dorix-shot/HomeStage.h"
 
@@ -142,9 +143,19 @@ void HomeShots::Register() {
                                                                  "from 2 to 3. Your game is safe.");
                               }
                           }}});
-    HomeStage::Register(
-        "Shots/PopupForceUpgrade",
-        {{0, [] { Show<UI::Popups::PopupForceUpgrade>(UI::Popups::PopupForceUpgrade::TEMPLATE_PATH); }}});
+    // The forced update, as the back end's answer opens it: the yes/no popup with one button.
+    HomeStage::Register("Shots/ForceUpdate",
+                        {{0, [] {
+                              using Core::Localisation::TextManager;
+                              if (auto* popup = Show<PopupYesNo>(PopupYesNo::TEMPLATE_PATH)) {
+                                  popup
+                                      ->Init(TextManager::Get(DorixServer::UPDATE_TITLE_KEY),
+                                             TextManager::Get(DorixServer::UPDATE_BODY_KEY),
+                                             TextManager::Get(DorixServer::UPDATE_BUTTON_KEY))
+                                      ->HideNoButton()
+                                      ->NotAutoClose();
+                              }
+                          }}});
     // A request the player waits for, its spinner over everything.
     HomeStage::Register("Shots/FullScreenLoading",
                         {{0, [] { UI::FullScreenLoading::Instance()->RequestSent(); }}});

@@ -9,6 +9,7 @@
 //   dorix-shot --scene Shots/PopupSettings --frames 40 --out docs/home-settings-popup.png
 //   dorix-shot --scene Shots/PopupDailyBonus --frames 240 --out docs/home-daily-bonus.png
 //   dorix-shot --scene Shots/WhatsNewValentine --frames 40 --out docs/home-whats-new-popup.png
+//   dorix-shot --scene Shots/ForceUpdate --frames 40 --out docs/popup-force-update.png
 //
 // README.md's table of pictures names every scene with its frames (scripts/shots reads it).
 class HomeShots {
