@@ -68,7 +68,7 @@ Engine::GameObject* BuildBoard(Engine::GameObject* parent) {
 
 class EngagementShot final : public Core::Utils::BaseBehaviour {
 public:
-    enum class Kind { SHARE_MOMENT, POSTCARD, LEADERBOARD, SETTINGS, SETTINGS_INVITE, DAILY_BONUS_SKIN };
+    enum class Kind { SHARE_MOMENT, POSTCARD, LEADERBOARD, SETTINGS_INVITE, DAILY_BONUS_SKIN };
     Kind m_kind = Kind::SHARE_MOMENT;
     Engine::Ref<Engine::Canvas> m_canvas;
 
@@ -88,8 +88,9 @@ protected:
             PopupDailyBonus::CheckForDailyBonusPopup(PopupDailyBonus::Locations::START_SCREEN);
             return;
         }
-        if (m_kind == Kind::SETTINGS || m_kind == Kind::SETTINGS_INVITE) {
-            ShowSettings(m_kind == Kind::SETTINGS_INVITE);
+        if (m_kind == Kind::SETTINGS_INVITE) {
+            // Logged out, the popup is Shots/PopupSettings' picture.
+            ShowSettings(true);
             return;
         }
         StartRoutine(m_kind == Kind::POSTCARD      ? ShowPostcard()
@@ -243,7 +244,6 @@ void EngagementShots::Register() {
     RegisterShot(SHARE_MOMENT, EngagementShot::Kind::SHARE_MOMENT);
     RegisterShot(POSTCARD, EngagementShot::Kind::POSTCARD);
     RegisterShot(LEADERBOARD, EngagementShot::Kind::LEADERBOARD);
-    RegisterShot(SETTINGS, EngagementShot::Kind::SETTINGS);
     RegisterShot(SETTINGS_INVITE, EngagementShot::Kind::SETTINGS_INVITE);
     RegisterShot(DAILY_BONUS_SKIN, EngagementShot::Kind::DAILY_BONUS_SKIN);
 }
