@@ -15,6 +15,7 @@
 #include "gameplay/Effect.h"
 #include "gameplay/GamePlaySaveManager.h"
 #include "gameplay/GameplayEvents.h"
+#include "gameplay/GameplayScreen.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
@@ -149,8 +150,16 @@ void FTUE::TryBeginFTUE() {
 
 void FTUE::OnFrame() {
     BaseBehaviour::OnFrame();
+    // A popup or the pause panel over the lesson takes the pointer: a press on it is not the lesson's,
+    // and the lifted pieces and cells go back under it while it is up.
+    const bool menuUp = GameplayScreen::IsAnyMenuPopupActive();
+    for (const Engine::Ref<Engine::Canvas>& ref : m_highlights) {
+        if (Engine::Canvas* canvas = ref.Get()) {
+            canvas->SetOverrideSorting(!menuUp);
+        }
+    }
     // The press that made the last step (the undo button's) is not the next step's press.
-    if (m_started && !m_completed && Engine::Pointer::WentDown() &&
+    if (m_started && !m_completed && !menuUp && Engine::Pointer::WentDown() &&
         Engine::Time::FrameCount() != m_stepFrame) {
         HandlePointerPressed();
     }

@@ -4,7 +4,9 @@
 #include "engine/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "gameplay/Dice.h"
 #include "gameplay/DiceGroupTray.h"
 #include "gameplay/FTUE.h"
@@ -15,12 +17,15 @@
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/UndoButton.h"
+#include "shell/PopupBase.h"
+#include "shell/PopupYesNo.h"
 #include "shell/ScreenManager.h"
 #include "tests/gameplay/PlayFixture.h"
 #include "tests/support/PlayBot.h"
 #include "tests/support/PointerDriver.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace GameplayTest {
@@ -191,6 +196,72 @@ TEST_F(Tutorial, PressesBeforeTheFirstDropAndLeavingMidwayChangeNothing) {
     EXPECT_EQ(Tray().GetDiceGroups().size(), 3u);
     EXPECT_TRUE(FTUE::FreezeGameplay());
     EXPECT_FALSE(LevelManager::GetFTUECompeleted());
+}
+
+// The lesson lifts its pieces above its dark overlay; a popup or the pause panel opened over it
+// still takes every touch: the lifted piece cannot be dragged through it, and a tap on it is not
+// the lesson's "tap to continue".
+TEST_F(Tutorial, APopupOverTheLessonTakesThePointerFirst) {
+    Engine::Ref<PopupYesNo> question;
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<void()> close;
+        std::function<Engine::GameObject*()> root;
+    };
+    const Case cases[] = {
+        {"yes/no popup",
+         [&question] {
+             question = Core::Utils::PopupBase::ShowPopup<PopupYesNo>(PopupYesNo::TEMPLATE_PATH, [](int) {});
+         },
+         [&question] {
+             ASSERT_TRUE(question);
+             TestSupport::PointerDriver::Tap(Engine::RectTransform::Of(question->m_noButton.Get()));
+         },
+         [&question] { return question ? question->GetGameObject() : nullptr; }},
+        {"pause panel", [this] { Screen().OnPausedPressed(); }, [this] { Screen().OnResumePressed(); },
+         [this] { return Screen().m_pauseUI.Get(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_game.Shutdown();
+        StartFirstRun();
+        c.open();
+        m_game.RunFrames(30);
+        // The lifted dice and the open cells are drawn and hit under the popup.
+        std::vector<Engine::GameObject*> lifted;
+        for (const Engine::Ref<Dice>& die : PieceInSlot(1)->GetDice()) {
+            lifted.push_back(die->GetGameObject());
+        }
+        lifted.push_back(Cell(1, 2).GetGameObject());
+        for (Engine::GameObject* object : lifted) {
+            const Engine::Canvas* lift = object->GetComponent<Engine::Canvas>();
+            ASSERT_NE(lift, nullptr) << object->GetName() << " is not lifted by the lesson";
+            EXPECT_FALSE(lift->IsSortingRoot()) << object->GetName() << " is drawn above the popup";
+            const Engine::Graphic* hit = Engine::UISystem::Raycast(
+                TestSupport::PointerDriver::CentreOf(Engine::RectTransform::Of(object)));
+            ASSERT_NE(hit, nullptr);
+            EXPECT_TRUE(hit->GetGameObject()->IsChildOf(c.root())) << object->GetName() << " took the hit";
+        }
+        DragOnto(*PieceInSlot(1), {{1, 2}, {2, 2}, {2, 3}});
+        m_game.RunFrames(30);
+        EXPECT_EQ(DiceOnBoard(), 0) << "the piece was dragged through the popup";
+        EXPECT_EQ(Ftue().GetCurrentStep(), 0);
+        c.close();
+        m_game.RunFrames(60);
+
+        DragOnto(*PieceInSlot(1), {{1, 2}, {2, 2}, {2, 3}});
+        RunUntilStep(1);
+        c.open();
+        m_game.RunFrames(30);
+        TapAnywhere();
+        m_game.RunFrames(2);
+        EXPECT_EQ(Ftue().GetCurrentStep(), 1) << "a tap on the popup moved the lesson on";
+        c.close();
+        m_game.RunFrames(60);
+        TapAnywhere();
+        EXPECT_EQ(Ftue().GetCurrentStep(), 2);
+    }
 }
 
 } // namespace
