@@ -12,6 +12,7 @@
 #include "gameplay/DiceGroup.h"
 #include "gameplay/DiceGroupTray.h"
 #include "gameplay/GamePlaySaveManager.h"
+#include "gameplay/GameplayScreen.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "gameplay/LevelManager.h"
@@ -64,6 +65,14 @@ void RotateTutorial::SetGrid(GridCreator* grid) {
 void RotateTutorial::OnCreated() {
     BaseBehaviour::OnCreated();
     GameplayEvents::RotateTutorialTriggered.Subscribe<&RotateTutorial::HandleTriggered>(this);
+}
+
+void RotateTutorial::OnFrame() {
+    BaseBehaviour::OnFrame();
+    // The lifted piece goes back under a popup or the pause panel while one is up.
+    if (Engine::Canvas* canvas = m_tempCanvas.Get()) {
+        canvas->SetOverrideSorting(!GameplayScreen::IsAnyMenuPopupActive());
+    }
 }
 
 void RotateTutorial::OnDestroyed() {

@@ -1,6 +1,7 @@
 #include "core/SaveDataManager.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/DiceGroupTray.h"
 #include "gameplay/GamePlaySaveManager.h"
@@ -174,6 +175,16 @@ TEST_F(Rotation, TheRotateTutorialWalksThroughTurningAndPlacingThePiece) {
     m_game.RunFrames(20);
     ASSERT_EQ(Screen().GetGameObject()->GetComponentInChildren<RotateTutorial>()->GetCurrentStep(), 2);
     EXPECT_FALSE(pair->IsRotateAllowed()) << "one turn only, until it is placed";
+    // The lesson lifts the pair above its overlay, but never above the pause panel.
+    const Engine::Canvas* lift = pair->GetGameObject()->GetComponent<Engine::Canvas>();
+    ASSERT_NE(lift, nullptr);
+    EXPECT_TRUE(lift->IsSortingRoot());
+    Screen().OnPausedPressed();
+    m_game.RunFrames(2);
+    EXPECT_FALSE(lift->IsSortingRoot()) << "the pair is drawn above the pause panel";
+    Screen().OnResumePressed();
+    m_game.RunFrames(30);
+    EXPECT_TRUE(lift->IsSortingRoot());
 
     // The pair now fits the two cells the board opened, side by side.
     EXPECT_FALSE(Cell(0, 0).IsBusy());
