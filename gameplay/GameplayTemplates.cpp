@@ -340,8 +340,9 @@ GameObject* BuildGameBoard() {
 
     GameObject* scoreObject =
         Rect("ScoreBar", board, {{600.0f, 220.0f}, {0.0f, -210.0f}, TOP})->GetGameObject();
-    Number(Rect("Caption", scoreObject, {{600.0f, 50.0f}, {0.0f, 70.0f}}), 40, WHITE.WithAlpha(0.6f))
-        ->SetText("SCORE");
+    Label(Rect("Caption", scoreObject, {{600.0f, 50.0f}, {0.0f, 70.0f}}), "GameplayScreen.ScoreCaption",
+          {40, WHITE.WithAlpha(0.6f), Engine::FontFace::Bold})
+        ->SetWrap(false);
     RectTransform* scoreTextRect = Rect("Score", scoreObject, {{600.0f, 130.0f}, {0.0f, -20.0f}});
     Text* score = Number(scoreTextRect, 120, WHITE);
     score->SetText("0");
