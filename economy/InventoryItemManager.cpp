@@ -1,6 +1,8 @@
 #include "economy/InventoryItemManager.h"
 
 #include "backend/MutationHistoryManager.h"
+#include "backend/PlayerHandler.h"
+#include "backend/Server.h"
 #include "backend/TarvoEvents.h"
 #include "economy/Currencies.h"
 #include "economy/Inventory.h"
@@ -101,12 +103,37 @@ void InventoryItemManager::InventoryCacheSuccess(const std::shared_ptr<ResponseO
 
 std::shared_ptr<TarvoObjects::Inventory> InventoryItemManager::GetInventory() const {
     if (!m_responseObjectHandler) {
-        return nullptr;
+        return CachedInventory();
     }
     if (auto inventory = m_responseObjectHandler->GetHitFromIndex<TarvoObjects::Inventory>(0)) {
         return inventory;
     }
     return m_responseObjectHandler->GetHelperObject<TarvoObjects::Inventory>();
+}
+
+std::shared_ptr<TarvoObjects::Inventory> InventoryItemManager::CachedInventory() {
+    // Before our own GET answers, the ledger's acknowledgement may already have brought the
+    // player's inventory (and cleared the grants it holds): without it those grants read as gone.
+    Tarvo::Server* server = Tarvo::Server::Instance();
+    const std::string playerId = PlayerHandler::GetPlayerID();
+    if (server == nullptr || playerId.empty()) {
+        return nullptr;
+    }
+    std::shared_ptr<TarvoObjects::Inventory> newest;
+    for (const auto& record :
+         server->GetServerCache().SearchCache(Tarvo::CacheSearchCriteria::Of<TarvoObjects::Inventory>())) {
+        auto inventory = std::dynamic_pointer_cast<TarvoObjects::Inventory>(record);
+        if (!inventory) {
+            continue;
+        }
+        if (!inventory->IsPopulated() && inventory->GetResponseData()) {
+            inventory->Populate();
+        }
+        if (inventory->playerID == playerId && (!newest || newest->updatedOn < inventory->updatedOn)) {
+            newest = inventory;
+        }
+    }
+    return newest;
 }
 
 std::shared_ptr<TarvoObjects::InventoryItem>

@@ -69,7 +69,8 @@ public:
     }
     const std::shared_ptr<InventoryItems>& GetInventoryItemControl() const { return m_inventoryItemControl; }
 
-    // The inventory document of the last answer (its newest copy in the cache); none before one.
+    // The inventory document of the last answer (its newest copy in the cache); before one, the
+    // player's newest copy in the cache (an acknowledgement brings one); none when neither.
     std::shared_ptr<TarvoObjects::Inventory> GetInventory() const;
 
 protected:
@@ -80,6 +81,8 @@ private:
     void RequestAll();
     void HandlePlayer(const std::shared_ptr<TarvoObjects::Player>& player);
     int SnapshotOf(const std::string& code) const;
+    // The player's newest inventory document in the server cache; none when it holds none.
+    static std::shared_ptr<TarvoObjects::Inventory> CachedInventory();
 
     std::unique_ptr<TarvoServer::InventoryServer> m_inventoryServer;
     std::optional<Items> m_inventoryItems;
