@@ -43,7 +43,8 @@ private:
 } // namespace TarvoServer
 
 // Creates the player on the back end on the first run and fetches it on later ones; keeps the
-// latest player document and sends the device's country when the back end lacks it.
+// latest player document and sends the device's country, push token and hashed advertising
+// identifier when they differ from what the back end holds.
 class PlayerHandler : public Core::Utils::SingletonBehaviour<PlayerHandler>,
                       public TarvoServer::PlayerServer::IDelegateCreate {
 public:
@@ -65,9 +66,15 @@ protected:
     void OnDestroyed() override;
 
     void HandleRecievedCountryCode(const std::string& countryCode);
+    void GotAdvertisingIdentifier(const std::string& identifier, bool trackingEnabled,
+                                  const std::string& error);
+    void GotNotificationToken(const std::string& token);
+    void RequestNoAdsProductLocale();
 
     std::unique_ptr<TarvoServer::PlayerServer> m_playerServer;
     std::shared_ptr<TarvoObjects::Player> m_player;
     bool m_requestedAdvertisingIDThisBoot = false;
     bool m_sentCountryCode = false;
+    // Platform answers reach the handler only while it lives.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

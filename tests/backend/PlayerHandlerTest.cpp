@@ -3,6 +3,12 @@
 #include "backend/ServerObjectFactory.h"
 #include "backend/TarvoEvents.h"
 #include "backend/Users.h"
+#include "core/AppDelegateMerrow.h"
+#include "core/BucketKeyTable.h"
+#include "core/DeviceSettings.h"
+#include "core/SaveDataManager.h"
+#include "economy/DorixProducts.h"
+#include "economy/ProductManager.h"
 #include "engine/Application.h"
 #include "engine/net/UrlOpener.h"
 #include "engine/storage/CredentialStore.h"
@@ -11,6 +17,9 @@
 #include "gameplay/GameplayScreen.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/ScoreBar.h"
+#include "monetisation/GDPRManager.h"
+#include "platform/AdvertisingIdentifier.h"
+#include "platform/DeviceLocation.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixServer.h"
 #include "shell/DorixScreenManager.h"
@@ -241,6 +250,121 @@ TEST_F(GameAgainstBackend, AnUpgradeAnswerOpensOneStoreQuestionAndStopsTheQueue)
     EXPECT_EQ(opened, (std::vector<std::string>{store, store}));
     EXPECT_EQ(Engine::SceneManager::FindFirstActive<PopupYesNo>(), popup);
     Engine::Net::UrlOpener::SetLauncher(nullptr);
+}
+
+// Updates of the player that carry the given key.
+std::vector<LoopbackBackend::Received> PutsWith(const std::vector<LoopbackBackend::Received>& sent,
+                                                const std::string& key) {
+    std::vector<LoopbackBackend::Received> puts;
+    for (const auto& request : sent) {
+        if (request.method == "PUT" && request.args.Contains(key)) {
+            puts.push_back(request);
+        }
+    }
+    return puts;
+}
+
+TEST_F(GameAgainstBackend, TheHashedAdvertisingIdAndThePushTokenAreSentOnlyWhenTheyDiffer) {
+    Platform::AdvertisingIdentifier::SetIdentifier("abc-DEF", true);
+    m_game.Boot();
+    ASSERT_TRUE(Pump([&] { return !PutsWith(UsersRequests(), "advertising_id").empty(); }));
+    // The MD5 of the upper-cased identifier, in upper-case hex.
+    const std::string hashed = "09AB51A694515D727F9C4C4294E3B38F";
+    EXPECT_EQ(PutsWith(UsersRequests(), "advertising_id")[0].args.Get("advertising_id").AsString(), hashed);
+    ASSERT_TRUE(Pump([&] {
+        const auto& player = PlayerHandler::Instance()->GetPlayer();
+        return player && player->advertisingID.value_or("") == hashed;
+    }));
+
+    AppDelegateMerrow::RegisteredForRemoteNotifications.Send("token-1");
+    ASSERT_TRUE(Pump([] {
+        const auto& player = PlayerHandler::Instance()->GetPlayer();
+        return player && player->pushNotificationToken.value_or("") == "token-1";
+    }));
+    AppDelegateMerrow::RegisteredForRemoteNotifications.Send("token-1");
+    Pump([] { return false; }, 0.5);
+    EXPECT_EQ(PutsWith(UsersRequests(), "push_notification_token").size(), 1u);
+    EXPECT_EQ(PutsWith(UsersRequests(), "advertising_id").size(), 1u);
+    m_game.Shutdown();
+
+    // The back end holds the same hash; tracking off or no identifier sends nothing either.
+    const std::pair<std::string, bool> later[] = {{"abc-def", true}, {"other", false}, {"", true}};
+    for (const auto& [identifier, tracking] : later) {
+        SCOPED_TRACE(identifier);
+        Platform::AdvertisingIdentifier::SetIdentifier(identifier, tracking);
+        m_backend.ClearRequests();
+        m_game.Boot();
+        ASSERT_TRUE(Pump([] { return PlayerHandler::Instance()->GetPlayer() != nullptr; }));
+        Pump([] { return false; }, 0.5);
+        EXPECT_TRUE(PutsWith(UsersRequests(), "advertising_id").empty());
+        m_game.Shutdown();
+    }
+    Platform::AdvertisingIdentifier::Reset();
+}
+
+TEST_F(GameAgainstBackend, TheConsentRecordOfThePlayerAnswerReachesTheConsentManager) {
+    m_game.Boot();
+    ASSERT_TRUE(Pump([] { return PlayerHandler::Instance()->GetPlayer() != nullptr; }));
+    m_game.Shutdown();
+    const std::string id = StoredPlayerId();
+    // The back end's record says the device's consent was revoked; the next fetch carries it.
+    m_backend.SetScript(
+        [id](const LoopbackBackend::Received& received) -> std::optional<LoopbackBackend::Reply> {
+            if (received.method != "GET" || received.path != "users/" + id) {
+                return std::nullopt;
+            }
+            JsonTable element{{"consent_id", Core::GDPR::GDPRManager::DEVICE_CONSENT},
+                              {"status", "admin_revoked"},
+                              {"device_time", 10}};
+            JsonTable record{{"object_type", "gdpr_consent_record"},
+                             {"object_id", "consent-" + id},
+                             {"consents", JsonList{JsonValue(std::move(element))}}};
+            JsonTable player{{"object_type", "player"}, {"object_id", id}};
+            JsonTable resources{{"hits", JsonTable{{id, std::move(player)}}},
+                                {"order", JsonList{JsonValue(id)}},
+                                {"helper_objects", JsonTable{{"consent-" + id, std::move(record)}}}};
+            return LoopbackBackend::Reply{200, LoopbackBackend::Success(resources)};
+        });
+    m_game.Boot();
+    ASSERT_TRUE(Pump([] { return PlayerHandler::Instance()->GetPlayer() != nullptr; }));
+    // The manager weighs the record once it has the settings, which a cached copy does not announce.
+    Core::GDPR::GDPRManager::Instance()->HandleGameSettingsUpdated();
+    const auto revoked = [] {
+        return Core::Utils::SaveDataManager::GetInt(SaveKeys::GDPR::AGREED,
+                                                    Core::GDPR::GDPRManager::DEVICE_CONSENT, -1) == 0;
+    };
+    EXPECT_TRUE(Pump(revoked));
+}
+
+// The store locale of the no-ads product stands in for a country the back end lacks: one update a run.
+TEST_F(GameAgainstBackend, APlayerWithoutACountryGetsTheStoreCountryOfTheNoAdsProductOnce) {
+    const std::string code = DorixProducts::NO_ADS_CLIENT_ID_0;
+    JsonTable product{{"object_type", "product"},
+                      {"object_id", "product_no_ads"},
+                      {"created_on", 1},
+                      {"updated_on", 1},
+                      {"code", code},
+                      {"client_id", code},
+                      {"active", true}};
+    m_backend.SetDocuments("products", JsonTable{{"hits", JsonTable{{"product_no_ads", std::move(product)}}},
+                                                 {"order", JsonList{JsonValue("product_no_ads")}}});
+    Platform::DeviceLocation::SetCountry("DE");
+    m_game.Boot();
+    ASSERT_TRUE(Pump([] {
+        return Tarvo::Market::ProductManager::Instance()->GetNoAdsProduct() != nullptr &&
+               PlayerHandler::Instance()->GetPlayer() != nullptr;
+    }));
+    m_game.Shutdown();
+    m_backend.ClearRequests();
+    m_game.Boot();
+    ASSERT_TRUE(Pump([&] { return !PutsWith(UsersRequests(), "country").empty(); }));
+    ASSERT_TRUE(Pump([] { return PlayerHandler::Instance()->GetPlayer()->country.value_or("") == "DE"; }));
+    Core::Utils::DeviceSettings::SendRecievedCountryCodeEvent("FR");
+    Pump([] { return false; }, 0.5);
+    const auto puts = PutsWith(UsersRequests(), "country");
+    ASSERT_EQ(puts.size(), 1u);
+    EXPECT_EQ(puts[0].args.Get("country").AsString(), "DE");
+    Platform::DeviceLocation::Reset();
 }
 
 TEST(DorixServerTest, TheSettingsDocumentIsTheGamesRecord) {
