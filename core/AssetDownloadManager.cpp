@@ -158,9 +158,8 @@ Engine::Routine AssetDownloadManager::LoadPack(std::string url, int version, std
     m_loading.erase(key);
 }
 
-Engine::Routine AssetDownloadManager::DownloadAndCacheAsset(std::string url, std::string assetType,
-                                                            float timeLimit, std::string assetName,
-                                                            AssetSuccess success, Error error, int version) {
+Engine::Routine AssetDownloadManager::AwaitPack(std::string url, float timeLimit, int version,
+                                                std::shared_ptr<Pack> result) {
     const double started = Engine::Time::RealtimeSinceStartup();
     const auto timeUp = [&] {
         return timeLimit >= 0 && Engine::Time::RealtimeSinceStartup() - started >= timeLimit;
@@ -169,14 +168,19 @@ Engine::Routine AssetDownloadManager::DownloadAndCacheAsset(std::string url, std
     while (!load->done && !timeUp()) {
         co_await Engine::NextFrame{};
     }
-    // The caller waits for one of its two callbacks; a limit that passed is an error, not silence.
-    if (!load->done || !load->pack || timeUp()) {
-        if (error) {
-            error(url);
-        }
-        co_return;
+    // A limit that passed is a failure even when the pack came in the same frame.
+    if (load->done && !timeUp()) {
+        *result = load->pack;
     }
-    const PackObject* asset = AssetFromAssetBundle(load->pack, assetName);
+}
+
+Engine::Routine AssetDownloadManager::DownloadAndCacheAsset(std::string url, std::string assetType,
+                                                            float timeLimit, std::string assetName,
+                                                            AssetSuccess success, Error error, int version) {
+    auto pack = std::make_shared<Pack>();
+    co_await AwaitPack(url, timeLimit, version, pack);
+    // The caller waits for one of its two callbacks: a failure is an error, never silence.
+    const PackObject* asset = *pack ? AssetFromAssetBundle(*pack, assetName) : nullptr;
     if (asset == nullptr || !asset->assetType || *asset->assetType != assetType) {
         if (error) {
             error(url);
@@ -191,22 +195,16 @@ Engine::Routine AssetDownloadManager::DownloadAndCacheAsset(std::string url, std
 Engine::Routine AssetDownloadManager::DownloadAndCacheAssetBundle(std::string url, float timeLimit,
                                                                   BundleSuccess success, Error error,
                                                                   int version) {
-    const double started = Engine::Time::RealtimeSinceStartup();
-    const auto timeUp = [&] {
-        return timeLimit >= 0 && Engine::Time::RealtimeSinceStartup() - started >= timeLimit;
-    };
-    const std::shared_ptr<Load> load = StartLoad(url, version);
-    while (!load->done && !timeUp()) {
-        co_await Engine::NextFrame{};
-    }
-    if (!load->done || !load->pack || timeUp()) {
+    auto pack = std::make_shared<Pack>();
+    co_await AwaitPack(url, timeLimit, version, pack);
+    if (!*pack) {
         if (error) {
             error(url);
         }
         co_return;
     }
     if (success) {
-        success(url, load->pack);
+        success(url, *pack);
     }
 }
 

@@ -57,6 +57,8 @@ private:
 
     std::shared_ptr<Load> StartLoad(const std::string& url, int version);
     Engine::Routine LoadPack(std::string url, int version, std::shared_ptr<Load> load);
+    // Waits for the pack within the time limit; result holds it, or none on a failure or a limit passed.
+    Engine::Routine AwaitPack(std::string url, float timeLimit, int version, std::shared_ptr<Pack> result);
     Engine::Routine DownloadAndCacheAsset(std::string url, std::string assetType, float timeLimit,
                                           std::string assetName, AssetSuccess success, Error error,
                                           int version);
