@@ -175,6 +175,8 @@ Engine::Routine WebImage::GetImage(std::string url, std::uint64_t key, SuccessCa
     Engine::Net::HttpRequest request;
     request.url = url;
     request.maxResponseBytes = MAX_SIZE_BYTES * 16;
+    auto fraction = std::make_shared<Engine::Net::HttpProgress>();
+    request.progress = fraction;
     const Engine::Net::HttpClient::RequestId transfer =
         Engine::Net::HttpClient::Send(std::move(request), [download](Engine::Net::HttpResponse&& response) {
             download->response = std::move(response);
@@ -185,7 +187,10 @@ Engine::Routine WebImage::GetImage(std::string url, std::uint64_t key, SuccessCa
         co_await Engine::NextFrame{};
         elapsed += Engine::Time::DeltaTime();
         if (progress && IsRegistered(cancelKey, key)) {
-            CallSafely(progress, ProgressResponse{download->done ? 1.0f : 0.0f, download->done});
+            // Whole only once the answer is here: the last bytes may have come before the answer's end.
+            CallSafely(progress,
+                       ProgressResponse{download->done ? 1.0f : std::min(fraction->Fraction(), 0.99f),
+                                        download->done});
         }
         if (download->done) {
             const Engine::Net::HttpResponse& response = download->response;

@@ -1,8 +1,13 @@
 #include "engine/Resources.h"
 
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "engine/Window.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/Paths.h"
 
 #include <fstream>
@@ -90,6 +95,19 @@ void Resources::SetRoot(const std::filesystem::path& root) {
 
 void Resources::Clear() {
     Templates().clear();
+}
+
+} // namespace Engine
+
+namespace Engine {
+
+void Resources::UnloadUnusedAssets() {
+    if (Window* window = Application::GetWindow()) {
+        if (Renderer* renderer = window->GetRenderer()) {
+            renderer->ReleaseUnused();
+        }
+    }
+    Audio::GetBackend().ReleaseUnused();
 }
 
 } // namespace Engine

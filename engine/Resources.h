@@ -35,6 +35,9 @@ public:
     static std::filesystem::path GetRoot();
     static void SetRoot(const std::filesystem::path& root);
 
+    // Low memory: the window's drawing caches and the sound backend let go of what nothing uses now.
+    static void UnloadUnusedAssets();
+
     // Drops the templates (tests). The root is configuration and stays.
     static void Clear();
 };

@@ -169,6 +169,7 @@ void Bootstrap::OnDestroyed() {
 }
 
 void Bootstrap::OnMemoryWarning() {
+    Engine::Resources::UnloadUnusedAssets();
     // Pictures still shown keep their own references; only the cache's hold on them goes.
     Utils::WebImage::ClearCache();
 }

@@ -41,6 +41,9 @@ public:
     // The listener's volume: scales every voice, grouped or not.
     virtual void SetMasterGain(float gain) = 0;
     virtual std::string_view GetName() const = 0;
+    // Low memory: converted copies of clips that no voice is playing are let go (made again on
+    // their next play).
+    virtual void ReleaseUnused() {}
 
 protected:
     // Ids are unique across backends, so an id kept from a replaced backend never names a new voice.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
+#include <unordered_set>
 
 namespace Engine {
 namespace {
@@ -160,6 +161,31 @@ Mix_Chunk* SdlMixerAudioBackend::ChunkFor(const AudioClip& clip) {
     return chunk;
 }
 
+void SdlMixerAudioBackend::ReleaseUnused() {
+    std::unordered_set<uint64_t> playing;
+    for (std::size_t channel = 0; channel < m_channelVoices.size(); ++channel) {
+        if (Mix().Playing(static_cast<int>(channel)) == 0) {
+            continue;
+        }
+        const auto it = m_voices.find(m_channelVoices[channel]);
+        if (it == m_voices.end()) {
+            // A channel playing a chunk no voice names: freeing could pull it from under the mixer.
+            return;
+        }
+        playing.insert(it->second.clipId);
+    }
+    for (auto it = m_chunks.begin(); it != m_chunks.end();) {
+        if (playing.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second != nullptr) {
+            Mix().FreeChunk(it->second);
+        }
+        it = m_chunks.erase(it);
+    }
+}
+
 int SdlMixerAudioBackend::FreeChannel() {
     const int count = static_cast<int>(m_channelVoices.size());
     for (int channel = 0; channel < count; ++channel) {
@@ -189,7 +215,7 @@ AudioBackend::VoiceId SdlMixerAudioBackend::StartVoice(const VoiceStart& start) 
         m_voices.erase(previous);
     }
     const VoiceId id = NextVoiceId();
-    Voice voice{channel, start.groupId, start.volume};
+    Voice voice{channel, start.groupId, start.volume, start.clip->GetId()};
     ApplyVolume(voice);
     if (Mix().PlayChannelTimed(channel, chunk, start.loop ? -1 : 0, -1) < 0) {
         return 0;

@@ -30,12 +30,15 @@ public:
     void SetGroupGain(uint64_t groupId, float gain) override;
     void SetMasterGain(float gain) override;
     std::string_view GetName() const override { return "SDL_mixer"; }
+    void ReleaseUnused() override;
+    std::size_t ConvertedClipCount() const { return m_chunks.size(); }
 
 private:
     struct Voice {
         int channel = -1;
         uint64_t groupId = 0;
         float volume = 1.0f;
+        uint64_t clipId = 0;
     };
 
     SdlMixerAudioBackend() = default;

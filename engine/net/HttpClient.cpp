@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,16 @@
 #include <unordered_set>
 
 namespace Engine::Net {
+
+float HttpProgress::Fraction() const {
+    const std::uint64_t total = expected.load();
+    if (total == 0) {
+        return 0.0f;
+    }
+    // A compressed answer announces fewer bytes than it unpacks to.
+    return std::min(1.0f, static_cast<float>(received.load()) / static_cast<float>(total));
+}
+
 namespace {
 
 struct Transfer {
@@ -49,6 +60,9 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
         return 0; // ends the transfer with a write error
     }
     transfer->response.body.append(data, bytes);
+    if (transfer->request.progress) {
+        transfer->request.progress->received.store(transfer->response.body.size());
+    }
     return bytes;
 }
 
@@ -58,11 +72,21 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     std::string_view line(data, bytes);
     if (line.rfind("HTTP/", 0) == 0) {
         transfer->response.headers.clear(); // a new answer (after 100 Continue)
+        if (transfer->request.progress) {
+            transfer->request.progress->expected.store(0);
+        }
     } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
         std::string name = Trim(line.substr(0, colon));
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        transfer->response.headers.emplace_back(std::move(name), Trim(line.substr(colon + 1)));
+        std::string value = Trim(line.substr(colon + 1));
+        if (transfer->request.progress && name == "content-length") {
+            std::uint64_t length = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
+            transfer->request.progress->expected.store(
+                ec == std::errc() && end == value.data() + value.size() ? length : 0);
+        }
+        transfer->response.headers.emplace_back(std::move(name), std::move(value));
     }
     return bytes;
 }

@@ -1,14 +1,25 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace Engine::Net {
+
+// How much of an answer body has arrived, written by the worker thread as it comes and read by
+// anyone: bytes so far and the length the answer announced (0 when it names none).
+struct HttpProgress {
+    std::atomic<std::uint64_t> received{0};
+    std::atomic<std::uint64_t> expected{0};
+    // In [0, 1]; 0 while the length is unknown.
+    float Fraction() const;
+};
 
 struct HttpRequest {
     std::string method = "GET"; // GET, HEAD, POST, PUT (any other is sent as a custom method)
@@ -23,6 +34,8 @@ struct HttpRequest {
     std::size_t maxResponseBytes = 16u << 20;
     // A certificate bundle to trust instead of the system's (tests only); verification stays on.
     std::string caFile;
+    // Filled as the body arrives, when given.
+    std::shared_ptr<HttpProgress> progress;
 };
 
 struct HttpResponse {

@@ -89,6 +89,9 @@ public:
     // What DrawText's layouts should be measured with.
     virtual const TextMeasurer& Measurer() const = 0;
 
+    // Low memory: caches let go of what the next drawn frame does not use.
+    virtual void ReleaseUnused() {}
+
 protected:
     virtual void DrawImageImpl(const Texture& texture, const Rect& src, const Rect& dst, Color tint,
                                float rotationDegrees, Point pivot) = 0;

@@ -140,10 +140,11 @@ void SdlRenderer::EndFrame() {
     if (!m_renderer)
         return;
     SDL_RenderPresent(m_renderer);
-    // Checked every second; an overfull cache keeps only what this frame drew.
-    if (m_frame % 60 == 0 || m_texts.size() > MAX_CACHED || m_shapes.size() > MAX_CACHED) {
-        DropUnused(m_texts, m_texts.size() > MAX_CACHED ? 0 : UNUSED_FRAMES);
-        DropUnused(m_shapes, m_shapes.size() > MAX_CACHED ? 0 : UNUSED_FRAMES);
+    // Checked every second; an overfull cache, or one asked to let go, keeps only what this frame drew.
+    if (m_frame % 60 == 0 || m_texts.size() > MAX_CACHED || m_shapes.size() > MAX_CACHED || m_releaseUnused) {
+        DropUnused(m_texts, m_texts.size() > MAX_CACHED || m_releaseUnused ? 0 : UNUSED_FRAMES);
+        DropUnused(m_shapes, m_shapes.size() > MAX_CACHED || m_releaseUnused ? 0 : UNUSED_FRAMES);
+        m_releaseUnused = false;
         // A page a quarter dead, or one that turned pieces away while some of it is dead, starts
         // afresh: what is still drawn comes back next frame, packed anew.
         const long page = static_cast<long>(ATLAS_SIDE) * ATLAS_SIDE;

@@ -65,6 +65,7 @@ public:
     std::shared_ptr<Texture> CreateTexture(const PixelBuffer& pixels) override;
     std::shared_ptr<Texture> LoadTexture(const std::string& path) override;
     const TextMeasurer& Measurer() const override { return m_fonts; }
+    void ReleaseUnused() override { m_releaseUnused = true; }
 
     // Cached textures unused for this many frames are dropped.
     static constexpr uint64_t UNUSED_FRAMES = 120;
@@ -159,6 +160,8 @@ private:
     bool m_clipEmpty = false;
     uint64_t m_frame = 0;
     FontCache m_fonts;
+    // Set by ReleaseUnused: the next frame's end keeps only what that frame drew.
+    bool m_releaseUnused = false;
     std::unordered_map<ShapeKey, CachedTexture, ShapeHash> m_shapes;
     std::unordered_map<TextKey, CachedTexture, TextHash, TextEqual> m_texts;
     std::vector<uint8_t> m_coverage;

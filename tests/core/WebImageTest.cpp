@@ -4,10 +4,15 @@
 #include "tests/core/RemoteAssetsFixture.h"
 
 #include <fcntl.h>
+#include <httplib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -140,6 +145,54 @@ TEST_F(WebImageTest, ATimeLimitThatPassesFailsWithTimeout) {
     m_world.RunFrames(5);
     EXPECT_EQ(outcome->errors, std::vector<std::string>{WebImage::TIMEOUT_ERROR});
     EXPECT_TRUE(outcome->images.empty());
+}
+
+// The picture comes in two halves, the second only when the test lets it go: the progress reports
+// the half while it waits, and whole only with the answer.
+TEST_F(WebImageTest, ProgressFollowsTheBytesThatArrivedAndIsWholeOnlyAtTheEnd) {
+    const std::string body = Png(64, 64, Engine::Colors::WHITE);
+    const std::size_t half = body.size() / 2;
+    std::atomic<bool> release{false};
+    httplib::Server server;
+    server.set_keep_alive_max_count(1); // no idle connection holds the stop below
+    server.Get("/half.png", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(
+            body.size(), "image/png", [&](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                if (offset < half) {
+                    return sink.write(body.data() + offset, half - offset);
+                }
+                while (!release) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                return sink.write(body.data() + offset, std::min(length, body.size() - offset));
+            });
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    auto outcome = Ask("http://127.0.0.1:" + std::to_string(port) + "/half.png");
+    const bool sawHalf =
+        Pump([&] { return !outcome->progress.empty() && outcome->progress.back().progress > 0.0f; });
+    release = true;
+    ASSERT_TRUE(sawHalf);
+    EXPECT_NEAR(outcome->progress.back().progress, static_cast<float>(half) / static_cast<float>(body.size()),
+                0.01f);
+    EXPECT_FALSE(outcome->progress.back().isDone);
+    ASSERT_TRUE(Pump([&] { return outcome->Done(); }));
+    server.stop();
+    thread.join();
+    ASSERT_EQ(outcome->images.size(), 1u);
+    float last = 0.0f;
+    for (std::size_t i = 0; i + 1 < outcome->progress.size(); ++i) {
+        EXPECT_GE(outcome->progress[i].progress, last);
+        EXPECT_LT(outcome->progress[i].progress, 1.0f);
+        EXPECT_FALSE(outcome->progress[i].isDone);
+        last = outcome->progress[i].progress;
+    }
+    EXPECT_EQ(outcome->progress.back().progress, 1.0f);
+    EXPECT_TRUE(outcome->progress.back().isDone);
 }
 
 TEST_F(WebImageTest, FiftyPicturesOnDiskAreReadAtMostFiveAFrame) {

@@ -57,6 +57,32 @@ TEST(SdlMixerAudioBackendTest, VoicesStartStopAndStayWithinTheChannelLimit) {
     EXPECT_EQ(backend->StartVoice(empty), 0u);
 }
 
+// Low memory: a clip no voice plays gives up its converted copy; one still playing keeps it.
+TEST(SdlMixerAudioBackendTest, ReleasingUnusedKeepsOnlyTheClipsStillPlaying) {
+    auto backend = OpenSilent();
+    if (!backend) {
+        GTEST_SKIP() << "SDL audio cannot be opened here";
+    }
+    AudioBackend::VoiceStart playing;
+    playing.clip =
+        std::make_shared<const Engine::AudioClip>("Loop", 22050, std::vector<int16_t>(22050, 1000));
+    playing.loop = true;
+    AudioBackend::VoiceStart stopped = playing;
+    stopped.clip = std::make_shared<const Engine::AudioClip>("Once", 22050, std::vector<int16_t>(22050, 500));
+    const AudioBackend::VoiceId keep = backend->StartVoice(playing);
+    const AudioBackend::VoiceId gone = backend->StartVoice(stopped);
+    ASSERT_NE(keep, 0u);
+    ASSERT_NE(gone, 0u);
+    backend->StopVoice(gone);
+    EXPECT_EQ(backend->ConvertedClipCount(), 2u);
+    backend->ReleaseUnused();
+    EXPECT_EQ(backend->ConvertedClipCount(), 1u);
+    // The released clip plays again, converted anew.
+    EXPECT_NE(backend->StartVoice(stopped), 0u);
+    EXPECT_EQ(backend->ConvertedClipCount(), 2u);
+    backend->StopVoice(keep);
+}
+
 TEST(SdlMixerAudioBackendTest, AClipFromAFilePlaysAndADamagedOnePlaysNothing) {
     auto backend = OpenSilent();
     if (!backend) {

@@ -362,6 +362,31 @@ TEST_F(SdlRendererTest, UnusedTextTexturesAreDropped) {
     EXPECT_EQ(m_renderer.CachedTextCount(), 1u);
 }
 
+// Low memory: the next frame's end keeps only what that frame drew, at once and not a second later.
+TEST_F(SdlRendererTest, ReleasingUnusedKeepsOnlyWhatTheNextFrameDraws) {
+    TextStyle style;
+    style.size = 12;
+    TextLayout once("once", style, m_renderer.Measurer());
+    TextLayout always("always", style, m_renderer.Measurer());
+    m_renderer.DrawText(once, {0, 0}, Colors::WHITE);
+    m_renderer.DrawText(always, {0, 20}, Colors::WHITE);
+    m_renderer.FillRoundedRect({0, 40, 30, 30}, 8, RED);
+    m_renderer.EndFrame();
+    m_renderer.ReleaseUnused();
+    m_renderer.BeginFrame(BACKGROUND);
+    m_renderer.DrawText(always, {0, 20}, Colors::WHITE);
+    m_renderer.EndFrame();
+    EXPECT_EQ(m_renderer.CachedTextCount(), 1u);
+    EXPECT_EQ(m_renderer.CachedShapeCount(), 0u);
+    // Asked once: later frames cache as before.
+    m_renderer.BeginFrame(BACKGROUND);
+    m_renderer.DrawText(once, {0, 0}, Colors::WHITE);
+    m_renderer.EndFrame();
+    m_renderer.BeginFrame(BACKGROUND);
+    m_renderer.EndFrame();
+    EXPECT_EQ(m_renderer.CachedTextCount(), 2u);
+}
+
 TEST_F(SdlRendererTest, RectanglesWithTheSameCornersShareOneTexture) {
     for (float w : {30.0f, 40.0f, 50.0f})
         m_renderer.FillRoundedRect({0, 0, w, 30}, 8, RED);
