@@ -2,6 +2,7 @@
 
 #include "core/BucketGamePlay.h"
 #include "core/DorixSaveManager.h"
+#include "engagement/FacebookHelper.h"
 
 #include <algorithm>
 #include <string>
@@ -22,7 +23,11 @@ void BucketScoreBar::CompareKeysGreater(const JsonTable& serverData, std::string
         return;
     }
     if (param == HIGHSCORE && append == ENDLESS_LEVEL) {
-        DorixSaveManager::SendHighScoreUpdatedEvent(m_data.Get(fullKey).AsInt());
+        const int best = m_data.Get(fullKey).AsInt();
+        if (Core::Facebook::FacebookHelper::IsInitialized() && Core::Facebook::FacebookHelper::IsLoggedIn()) {
+            Core::Facebook::FacebookHelper::PostLeaderboardScore(best);
+        }
+        DorixSaveManager::SendHighScoreUpdatedEvent(best);
     }
 }
 

@@ -94,7 +94,7 @@ Engine::GameObject* BuildWhatsNew(const char* name, const char* title, const cha
     DieFace("Die", frame.card, {{150.0f, 150.0f}, {95.0f, 250.0f}}, secondDie, ACTION, WHITE);
     RectTransform::Of(frame.body->GetGameObject())->SetAnchoredPosition({0.0f, -60.0f});
     Pill ok = CardButton(frame, "OkButton", Row::ALONE, PRIMARY, "WhatsNew.Ok");
-    OnClick(ok.button, popup, &Popup::OnOKPressed);
+    OnClick<PopupWhatsNew>(ok.button, popup, &PopupWhatsNew::OnOKPressed);
     return frame.root;
 }
 

@@ -1,15 +1,9 @@
 #include "engagement/PopupWhatsNewShuffle.h"
 
-// Banner ads are switched off while the popup is open once the advertising manager exists.
-void PopupWhatsNewShuffle::Init() {}
+#include "monetisation/Dispatcher.h"
+#include "monetisation/Events.h"
 
-void PopupWhatsNewShuffle::OnOKPressed() {
-    if (IsClosing()) {
-        return;
-    }
-    PlaySound("ButtonPositive");
-    if (m_callback) {
-        m_callback(0);
-    }
-    Close();
+void PopupWhatsNewShuffle::Init() {
+    PopupWhatsNew::Init();
+    Core::Analytics::Dispatcher::SendEvent(Core::Analytics::Events::INTRODUCING_SHUFFLE);
 }

@@ -1,13 +1,9 @@
 #pragma once
 
-#include "shell/PopupBase.h"
+#include "engagement/PopupWhatsNew.h"
 
-// Announces a new feature once; its one button answers 0 and closes.
-class PopupWhatsNewValentine : public Core::Utils::PopupBase {
+// Announces the valentine season once.
+class PopupWhatsNewValentine : public PopupWhatsNew {
 public:
     static constexpr const char* TEMPLATE_PATH = "Prefabs/PopUps/ValentinesPopUp";
-
-    // Called by the opener right after the popup is shown.
-    void Init();
-    void OnOKPressed();
 };

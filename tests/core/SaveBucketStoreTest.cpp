@@ -1,6 +1,7 @@
 #include "core/BucketGridCreator.h"
 #include "core/BucketScoreBar.h"
 #include "core/DorixSaveManager.h"
+#include "platform/SocialNetwork.h"
 #include "tests/core/SaveBucketTestSupport.h"
 #include "tests/support/DiskFull.h"
 #include "tests/support/LogCapture.h"
@@ -194,6 +195,9 @@ TEST_F(SaveStoreTest, ServerMergeAddsMissingKeysAndRaisesOnlyWhereAHookSaysSo) {
     const auto handler = DorixSaveManager::HighScoreUpdateDelegate::FromFunction(
         this, [&announced](int score) { announced.push_back(score); });
     DorixSaveManager::HighScoreUpdated.Subscribe(handler);
+    Platform::SocialNetwork::Profile social;
+    social.loggedIn = true;
+    Platform::SocialNetwork::SetProfile(social);
 
     // The level count from the back end is capped; an absurd one neither stalls nor overflows.
     const JsonTable scores{{"highscore-1", 250}, {"highscore-2", 800},          {"maxStars1", 3},
@@ -205,10 +209,16 @@ TEST_F(SaveStoreTest, ServerMergeAddsMissingKeysAndRaisesOnlyWhereAHookSaysSo) {
     Store().HandleBucketServerData(JsonValue(JsonTable{{"bank_currency_ammount0", 70}}), "BUCKET_BANK");
     Store().HandleBucketServerData(JsonValue("not a record"), "BUCKET_BANK");
     Store().HandleBucketServerData(JsonValue(), "BUCKET_BANK");
+    // A raised endless best reaches the social leaderboard only while logged in there.
+    EXPECT_EQ(Platform::SocialNetwork::CurrentProfile().me.score, 250);
+    Platform::SocialNetwork::LogOut();
+    Store().HandleBucketServerData(JsonValue(JsonTable{{"highscore-1", 300}}), "BUCKET_SCORE_BAR");
+    EXPECT_EQ(Platform::SocialNetwork::CurrentProfile().me.score, 250);
+    Platform::SocialNetwork::Reset();
     DorixSaveManager::HighScoreUpdated.Unsubscribe(handler);
 
-    EXPECT_EQ(Store().GetInt("highscore", "-1", 0), 250);
-    EXPECT_EQ(announced, std::vector<int>{250});
+    EXPECT_EQ(Store().GetInt("highscore", "-1", 0), 300);
+    EXPECT_EQ(announced, (std::vector<int>{250, 300}));
     EXPECT_EQ(Store().GetInt("highscore", "-2", 0), 900);
     EXPECT_EQ(Store().GetInt("maxStars", "1", 0), 3);
     EXPECT_EQ(Store().GetInt("maxStars", "9999", 0), 3);

@@ -5,6 +5,7 @@
 #include "engagement/NotificationWidget.h"
 #include "engagement/PopUpSettings.h"
 #include "engagement/PopupWhatsNewShuffle.h"
+#include "engagement/PopupWhatsNewValentine.h"
 #include "engagement/RandomAINameManager.h"
 #include "engagement/SetNotificationRead.h"
 #include "engagement/StartScreen.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "gameplay/LevelManager.h"
+#include "monetisation/AdsManager.h"
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/AudioManager.h"
@@ -168,12 +170,26 @@ TEST_F(HomePopups, AWhatsNewPopupAnswersOnceAndCloses) {
                                                                               ++answers;
                                                                           });
     ASSERT_NE(popup, nullptr);
+    Core::Ads::AdsManager* ads = Core::Ads::AdsManager::Instance();
+    ASSERT_NE(ads, nullptr);
     popup->Init();
+    EXPECT_FALSE(ads->AreBannerAdsEnabled());
     popup->OnOKPressed();
     popup->OnOKPressed();
+    EXPECT_TRUE(ads->AreBannerAdsEnabled());
     m_game.RunSeconds(1.0);
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(Core::Utils::PopupBase::NumPopupsActive(), 0);
+
+    // One that goes without its button gives the banners back too.
+    auto* other =
+        Core::Utils::PopupBase::ShowPopup<PopupWhatsNewValentine>(PopupWhatsNewValentine::TEMPLATE_PATH);
+    ASSERT_NE(other, nullptr);
+    other->Init();
+    EXPECT_FALSE(ads->AreBannerAdsEnabled());
+    Engine::Object::Destroy(other->GetGameObject());
+    m_game.RunFrames(1);
+    EXPECT_TRUE(ads->AreBannerAdsEnabled());
 }
 
 TEST_F(HomePopups, OpponentNamesComeInAShuffledOrderThatRepeats) {
