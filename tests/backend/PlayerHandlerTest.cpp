@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -356,8 +357,21 @@ TEST_F(GameAgainstBackend, APlayerWithoutACountryGetsTheStoreCountryOfTheNoAdsPr
     }));
     m_game.Shutdown();
     m_backend.ClearRequests();
+    // The player's answer waits until the catalogue is in: only a player that comes after it asks.
+    auto catalogueIn = std::make_shared<std::atomic<bool>>(false);
+    m_backend.SetScript([catalogueIn](const LoopbackBackend::Received& received) {
+        if (received.method == "GET" && received.path.rfind("users/", 0) == 0) {
+            for (int i = 0; i < 5000 && !*catalogueIn; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        return std::optional<LoopbackBackend::Reply>();
+    });
     m_game.Boot();
-    ASSERT_TRUE(Pump([&] { return !PutsWith(UsersRequests(), "country").empty(); }));
+    ASSERT_TRUE(Pump([&] {
+        *catalogueIn = Tarvo::Market::ProductManager::Instance()->GetNoAdsProduct() != nullptr;
+        return !PutsWith(UsersRequests(), "country").empty();
+    }));
     ASSERT_TRUE(Pump([] { return PlayerHandler::Instance()->GetPlayer()->country.value_or("") == "DE"; }));
     Core::Utils::DeviceSettings::SendRecievedCountryCodeEvent("FR");
     Pump([] { return false; }, 0.5);

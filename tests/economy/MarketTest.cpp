@@ -112,9 +112,11 @@ TEST_F(MarketTest, ACoinPurchaseRecordsTheDebitAndTheGrantsOrNothingAtAll) {
     EXPECT_EQ(m_totals, std::vector<int>{0});
     ASSERT_EQ(m_events.size(), 1u);
     EXPECT_EQ(m_events[0].first, "purchased_product");
-    EXPECT_EQ(std::get<std::int64_t>(m_events[0].second.at("amount")), 30);
-    EXPECT_EQ(std::get<std::string>(m_events[0].second.at("product_id")), "product_skin_a");
-    EXPECT_EQ(std::get<std::string>(m_events[0].second.at("currency_type")), "coin");
+    // The parameters in the event's own order.
+    const EconomyAnalytics::Params expected{{"product_id", std::string("product_skin_a")},
+                                            {"currency_type", std::string("coin")},
+                                            {"amount", 30}};
+    EXPECT_EQ(m_events[0].second, expected);
     EXPECT_TRUE(inventory.HasPurchasedProduct(bought.get()));
 
     // Coins a product grants go to the bank, not to the inventory.

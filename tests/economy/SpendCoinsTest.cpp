@@ -31,7 +31,8 @@ TEST(SpendCoinsTest, TheInvitationIsMarkedOnceASkinIsPricedInCoins) {
     std::vector<std::string> choices;
     EconomyAnalytics::Send = [&choices](const std::string& event, const EconomyAnalytics::Params& params) {
         if (event == PopupSpendCoins::EVENT) {
-            choices.push_back(std::get<std::string>(params.at("choice")));
+            const EconomyAnalytics::Value* choice = EconomyAnalytics::Find(params, "choice");
+            choices.push_back(choice != nullptr ? std::get<std::string>(*choice) : std::string());
         }
     };
     auto* popup = Core::Utils::PopupBase::ShowPopup<PopupSpendCoins>(PopupSpendCoins::TEMPLATE_PATH);
