@@ -13,6 +13,7 @@
 #include "engine/net/UrlOpener.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GameplayScreen.h"
 #include "gameplay/LevelManager.h"
@@ -241,6 +242,7 @@ TEST_F(GameAgainstBackend, AnUpgradeAnswerOpensOneStoreQuestionAndStopsTheQueue)
     EXPECT_EQ(popup->m_title->GetText(), "Update available");
     EXPECT_EQ(popup->m_confirm->GetText(), "Update");
     EXPECT_FALSE(popup->m_noButton->IsActiveSelf());
+    EXPECT_EQ(Engine::RectTransform::Of(popup->m_yesButton.Get())->GetAnchoredPosition().x, 0.0f);
     // The back key and the button both leave it open: the player can only update or leave.
     popup->OnBackPressed();
     popup->PressedYes();

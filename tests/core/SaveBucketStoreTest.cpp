@@ -1,6 +1,7 @@
 #include "core/BucketGridCreator.h"
 #include "core/BucketScoreBar.h"
 #include "core/DorixSaveManager.h"
+#include "engine/MainThreadQueue.h"
 #include "platform/SocialNetwork.h"
 #include "tests/core/SaveBucketTestSupport.h"
 #include "tests/support/DiskFull.h"
@@ -198,6 +199,8 @@ TEST_F(SaveStoreTest, ServerMergeAddsMissingKeysAndRaisesOnlyWhereAHookSaysSo) {
     Platform::SocialNetwork::Profile social;
     social.loggedIn = true;
     Platform::SocialNetwork::SetProfile(social);
+    Platform::SocialNetwork::Init(nullptr, nullptr);
+    Engine::MainThreadQueue::Drain();
 
     // The level count from the back end is capped; an absurd one neither stalls nor overflows.
     const JsonTable scores{{"highscore-1", 250}, {"highscore-2", 800},          {"maxStars1", 3},
