@@ -1,8 +1,12 @@
 #include "engagement/StartScreen.h"
 
+#include "backend/Server.h"
 #include "core/BucketKeyTable.h"
 #include "core/DorixSaveManager.h"
 #include "core/SaveDataManager.h"
+#include "economy/CoinAccount.h"
+#include "economy/CoinWidget.h"
+#include "economy/RewardedVideos.h"
 #include "economy/ThemeManager.h"
 #include "engagement/DorixRateAppManager.h"
 #include "engagement/DorixRateAppManagerEvents.h"
@@ -26,6 +30,7 @@
 #include "shell/DorixScreenManager.h"
 #include "shell/GeneralEvents.h"
 #include "shell/PopupBase.h"
+#include "shell/PopupNoConnection.h"
 #include "shell/PopupYesNo.h"
 #include "shell/TextManager.h"
 #include "shell/UITextLookup.h"
@@ -106,6 +111,8 @@ void StartScreen::OnEnabled() {
         themes->PlayUnlockedNewDiceForRecentlyUnlocked();
     }
     Core::Events::GeneralEvents::SystemBackPressed.Subscribe<&StartScreen::OnSystemBackButtonPressed>(this);
+    ShowVideoForCoins(false);
+    StartRoutine(CheckVideoForCoins());
     if (s_expertMode) {
         s_expertMode = false;
         OnExpertModePressed();
@@ -293,4 +300,86 @@ void StartScreen::OnSystemBackButtonPressed() {
 void StartScreen::TransitionedIn() {
     UI::Screen::TransitionedIn();
     m_buttonPressed = false;
+}
+
+namespace {
+constexpr const char* VIDEO_FOR_COINS_DESCRIPTION = "Free coins for video";
+constexpr int VIDEO_FOR_COINS_CHECKS = 5;
+constexpr float VIDEO_FOR_COINS_CHECK_SECONDS = 0.4f;
+
+bool HasInternet() {
+    return Tarvo::Server::IsInitialized() && Tarvo::Server::Instance() != nullptr &&
+           !Tarvo::Server::Instance()->NetworkLoss();
+}
+} // namespace
+
+int StartScreen::FreeCoinsForVideo() const {
+    const auto settings = Settings();
+    return settings && settings->softCurrencySettings ? settings->softCurrencySettings->freeCoinsForVideo : 0;
+}
+
+void StartScreen::ShowVideoForCoins(bool show) {
+    if (Engine::GameObject* button = m_coinsForAdsButton.Get()) {
+        button->SetActive(show);
+    }
+    if (show) {
+        if (Engine::Text* text = m_coinsForAdsText.Get()) {
+            std::string label = Core::Localisation::TextManager::Get("StartScreen.FreeCoins");
+            if (const std::size_t at = label.find("{0}"); at != std::string::npos) {
+                label.replace(at, 3, CoinWidget::FormatNumber(FreeCoinsForVideo(), 4));
+            }
+            text->SetText(label);
+        }
+    }
+}
+
+Engine::Routine StartScreen::CheckVideoForCoins() {
+    for (int check = 0; check < VIDEO_FOR_COINS_CHECKS; ++check) {
+        if (check > 0) {
+            co_await Engine::WaitSeconds{VIDEO_FOR_COINS_CHECK_SECONDS};
+        }
+        if (RewardedVideos::CanShow(RewardedVideos::LOCATION_WATCH_VIDEO_FOR_COINS)) {
+            ShowVideoForCoins(true);
+            co_return;
+        }
+    }
+}
+
+void StartScreen::WatchVideoForCoins() {
+    if (m_videoForCoinsShowing) {
+        return;
+    }
+    if (!HasInternet()) {
+        Core::Utils::PopupBase::ShowPopup<PopupNoConnection>(PopupNoConnection::TEMPLATE_PATH);
+        return;
+    }
+    const auto settings = Settings();
+    if (!RewardedVideos::CanShow(RewardedVideos::LOCATION_WATCH_VIDEO_FOR_COINS) || !settings ||
+        !settings->softCurrencySettings) {
+        ShowVideoForCoins(false);
+        return;
+    }
+    m_videoForCoinsShowing = true;
+    Engine::Ref<StartScreen> self(this);
+    RewardedVideos::Show(
+        [self](RewardedVideos::VideoResult result) {
+            if (StartScreen* screen = self.Get()) {
+                screen->HandleVideoForCoinsResult(static_cast<int>(result));
+            }
+        },
+        RewardedVideos::LOCATION_WATCH_VIDEO_FOR_COINS);
+    Core::Analytics::Dispatcher::SendEvent(
+        "watch_video_for_coins", {{"location", JsonValue("home")},
+                                  {"amount", JsonValue(static_cast<std::int64_t>(FreeCoinsForVideo()))}});
+}
+
+void StartScreen::HandleVideoForCoinsResult(int result) {
+    m_videoForCoinsShowing = false;
+    if (result == static_cast<int>(RewardedVideos::VideoResult::FailedNoInternet)) {
+        Core::Utils::PopupBase::ShowPopup<PopupNoConnection>(PopupNoConnection::TEMPLATE_PATH);
+    } else if (result == static_cast<int>(RewardedVideos::VideoResult::Finished)) {
+        // Only a finished video pays.
+        CoinAccount::Record(FreeCoinsForVideo(), VIDEO_FOR_COINS_DESCRIPTION);
+    }
+    ShowVideoForCoins(RewardedVideos::CanShow(RewardedVideos::LOCATION_WATCH_VIDEO_FOR_COINS));
 }

@@ -38,6 +38,8 @@ public:
     Engine::Ref<RatingWidget> m_ratingWidget;
     // The seasonal competition's buttons and popups, made under the screen when it is created.
     Engine::Ref<StartScreenSeasonalExtra> m_seasonalExtra;
+    Engine::Ref<Engine::GameObject> m_coinsForAdsButton;
+    Engine::Ref<Engine::Text> m_coinsForAdsText;
 
     // One play, adventure or shop press per visit: cleared once the screen has come back in.
     bool m_buttonPressed = false;
@@ -56,6 +58,7 @@ public:
     void OnShop();
     void OnRateUsPressed();
     void OnQuitPressed();
+    void WatchVideoForCoins();
     void OnSystemBackButtonPressed();
     void HandleScoreUpdated(int score);
     void HandleShowRateApp();
@@ -74,4 +77,10 @@ private:
     void ShowHighScore(int levelNumber);
     void ShowSelectedMode(bool expert);
     Engine::Routine OpenRatingPage();
+    // Shows the video-coins button once a video is there, checking a few times as the ads load.
+    Engine::Routine CheckVideoForCoins();
+    void HandleVideoForCoinsResult(int result);
+    int FreeCoinsForVideo() const;
+    void ShowVideoForCoins(bool show);
+    bool m_videoForCoinsShowing = false;
 };

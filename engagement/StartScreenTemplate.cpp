@@ -29,6 +29,13 @@ Engine::GameObject* BuildStartScreen() {
     Pill settings = PillButton("SettingsButton", object, {{250.0f, 110.0f}, {-165.0f, -110.0f}, TOP_RIGHT},
                                QUIET, "StartScreen.Settings", 40);
     OnClick(settings.button, screen, &StartScreen::OnSettingsPressed);
+    // Shown only while a rewarded video is there to pay for the coins.
+    Pill coins = PillButton("CoinsForAdsButton", object, {{220.0f, 100.0f}, {400.0f, -65.0f}}, CONFIRM,
+                            Caption::Plain(""), 40);
+    OnClick(coins.button, screen, &StartScreen::WatchVideoForCoins);
+    screen->m_coinsForAdsButton = coins.Object();
+    screen->m_coinsForAdsText = coins.label;
+    coins.Object()->SetActive(false);
 
     DieFace("Die5", object, {{230.0f, 230.0f}, {-290.0f, 600.0f}}, 5, DIE_FACE, INK);
     DieFace("Die6", object, {{280.0f, 280.0f}, {0.0f, 650.0f}}, 6, ACTION, WHITE);

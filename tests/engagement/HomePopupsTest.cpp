@@ -1,5 +1,8 @@
+#include "backend/ServerEndpoints.h"
 #include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
+#include "economy/CoinAccount.h"
+#include "economy/RewardedVideos.h"
 #include "engagement/NotificationEvents.h"
 #include "engagement/NotificationRefresher.h"
 #include "engagement/NotificationWidget.h"
@@ -27,9 +30,12 @@
 #include "shell/ScreenManager.h"
 #include "shell/UITextLookup.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/loopback/LoopbackBackend.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -190,6 +196,63 @@ TEST_F(HomePopups, AWhatsNewPopupAnswersOnceAndCloses) {
     Engine::Object::Destroy(other->GetGameObject());
     m_game.RunFrames(1);
     EXPECT_TRUE(ads->AreBannerAdsEnabled());
+}
+
+// The home screen's video for coins, against a back end so the game is online: the button waits for
+// a video, only a finished one pays, and a video gone by the press hides it.
+TEST(StartScreenVideoForCoins, ShowsWhileAVideoIsThereAndOnlyAFinishedOnePays) {
+    TestSupport::LoopbackBackend backend;
+    ASSERT_GT(backend.Start(), 0);
+    setenv(Tarvo::ServerEndpoints::ENV_LIVE, backend.BaseUrl().c_str(), 1);
+    bool available = false;
+    std::vector<std::function<void(RewardedVideos::VideoResult)>> shown;
+    TestSupport::GameHarness game;
+    game.BootWithTutorialDone();
+    RewardedVideos::CanShowUserRequestedAd = [&available](const std::string& location) {
+        return available && location == RewardedVideos::LOCATION_WATCH_VIDEO_FOR_COINS;
+    };
+    RewardedVideos::ShowUserRequestedAd = [&shown](std::function<void(RewardedVideos::VideoResult)> done,
+                                                   const std::string&) { shown.push_back(std::move(done)); };
+    auto& softCurrency = DorixGameSettingsManager::Instance()->GetGameSettings()->softCurrencySettings;
+    ASSERT_TRUE(softCurrency);
+    softCurrency->freeCoinsForVideo = 25;
+    const auto reopen = [&game] {
+        DorixScreenManager::ReplaceScreen(DorixScreenManager::START_SCREEN);
+        game.RunSeconds(3.0); // past the five checks
+        return dynamic_cast<StartScreen*>(UI::ScreenManager::Instance()->GetCurrentScreen());
+    };
+    const auto coins = [] { return CoinAccount::Balance(); };
+
+    StartScreen* start = reopen();
+    ASSERT_NE(start, nullptr);
+    EXPECT_FALSE(start->m_coinsForAdsButton->IsActiveSelf());
+    available = true;
+    start = reopen();
+    ASSERT_TRUE(start->m_coinsForAdsButton->IsActiveSelf());
+    EXPECT_EQ(start->m_coinsForAdsText->GetText(), "+25 \u25B6");
+
+    const int before = coins();
+    start->WatchVideoForCoins();
+    start->WatchVideoForCoins(); // a second press while the video plays is ignored
+    ASSERT_EQ(shown.size(), 1u);
+    shown[0](RewardedVideos::VideoResult::Skipped);
+    EXPECT_EQ(coins(), before);
+    start->WatchVideoForCoins();
+    ASSERT_EQ(shown.size(), 2u);
+    shown[1](RewardedVideos::VideoResult::Finished);
+    EXPECT_EQ(coins(), before + 25);
+    EXPECT_TRUE(start->m_coinsForAdsButton->IsActiveSelf());
+
+    available = false;
+    start->WatchVideoForCoins();
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(start->m_coinsForAdsButton->IsActiveSelf());
+
+    RewardedVideos::CanShowUserRequestedAd = nullptr;
+    RewardedVideos::ShowUserRequestedAd = nullptr;
+    game.Shutdown();
+    backend.Stop();
+    unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
 }
 
 TEST_F(HomePopups, OpponentNamesComeInAShuffledOrderThatRepeats) {
