@@ -8,6 +8,8 @@
 #include "engine/GameObject.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/RunUntil.h"
+#include "tests/support/SeasonBackend.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackCompetitions.h"
 #include "tests/support/loopback/LoopbackGameSettings.h"
@@ -102,48 +104,19 @@ TEST(SeasonCompetitionRules, PersonalTargetDaysAndGoalBar) {
 
 class SeasonCompetitionBackendTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_GT(m_backend.Start(), 0);
-        m_backend.FeatureOf<TestSupport::LoopbackGameSettings>()->Set("christmasSettings",
-                                                                      JsonTable{{"on", true}});
-        m_competitions = m_backend.FeatureOf<TestSupport::LoopbackCompetitions>();
-        m_competitions->PutCompetition(
-            "c1", JsonTable{{"client_id", Season::CURRENT_COMPETITION_CLIENT_ID},
-                            {"start", 1},
-                            {"ms_remaining", 5 * Season::MS_PER_DAY},
-                            {"teams", JsonList{JsonValue(JsonTable{{"team_id", "snow"}, {"score", 10}}),
-                                               JsonValue(JsonTable{{"team_id", "elf"}, {"score", 20}})}}});
-        setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
-    }
+    void SetUp() override { ASSERT_TRUE(m_season.Start()); }
     void TearDown() override {
         if (m_game.IsBooted()) {
             m_game.Shutdown();
         }
-        m_backend.Stop();
-        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
-    }
-    bool Pump(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            m_game.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        m_season.Stop();
     }
     void BootOnline() {
         m_game.BootWithTutorialDone();
-        ASSERT_TRUE(Pump([] { return !Tarvo::Server::Instance()->AuthDetails().GetAuthPlayerId().empty(); }));
-        ASSERT_TRUE(Pump([] {
-            const auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
-            return settings && settings->christmasSettings && settings->christmasSettings->on;
-        }));
+        ASSERT_TRUE(TestSupport::SeasonBackend::WaitUntilOnline(m_game));
     }
 
-    TestSupport::LoopbackBackend m_backend;
-    TestSupport::LoopbackCompetitions* m_competitions = nullptr;
+    TestSupport::SeasonBackend m_season;
     TestSupport::GameHarness m_game;
 };
 
@@ -159,9 +132,10 @@ TEST_F(SeasonCompetitionBackendTest, AGameOverScoresForTheTeamButNotForAPlayerWh
 
     SaveDataManager::SetString(SaveKeys::Competition::XMAS_TEAM_ID, "elf");
     EXPECT_TRUE(Season::SendGameOverScore(4));
-    ASSERT_TRUE(Pump([this] { return m_competitions->TeamScore("c1", "elf") == 24; }));
-    EXPECT_EQ(m_competitions->TeamScore("c1", "snow"), 10);
-    EXPECT_EQ(m_competitions->TeamScore("c1", "none"), 0);
+    ASSERT_TRUE(TestSupport::RunUntil(
+        m_game, [this] { return m_season.competitions->TeamScore("c1", "elf") == 24; }));
+    EXPECT_EQ(m_season.competitions->TeamScore("c1", "snow"), 10);
+    EXPECT_EQ(m_season.competitions->TeamScore("c1", "none"), 0);
 }
 
 TEST_F(SeasonCompetitionBackendTest, TheResultsOfferTheClaimOnlyToAWinnerAndATieHasNone) {
@@ -172,8 +146,8 @@ TEST_F(SeasonCompetitionBackendTest, TheResultsOfferTheClaimOnlyToAWinnerAndATie
                          {"teams", JsonList{JsonValue(JsonTable{{"team_id", "snow"}, {"score", snow}}),
                                             JsonValue(JsonTable{{"team_id", "elf"}, {"score", elf}})}}};
     };
-    m_competitions->PutCompetition("won", finished(10, 30));
-    m_competitions->PutCompetition("tie", finished(30, 30));
+    m_season.competitions->PutCompetition("won", finished(10, 30));
+    m_season.competitions->PutCompetition("tie", finished(30, 30));
     BootOnline();
     SaveDataManager::SetString(SaveKeys::Competition::XMAS_TEAM_ID, "elf");
     struct Case {
@@ -189,7 +163,7 @@ TEST_F(SeasonCompetitionBackendTest, TheResultsOfferTheClaimOnlyToAWinnerAndATie
             PopupStatsSeasonCompetition::TEMPLATE_PATH, [&](int answer) { answers.push_back(answer); });
         ASSERT_NE(popup, nullptr);
         popup->Init(PopupStatsSeasonCompetition::State::STATS);
-        ASSERT_TRUE(Pump([popup] { return popup->GetCompetition() != nullptr; }));
+        ASSERT_TRUE(TestSupport::RunUntil(m_game, [popup] { return popup->GetCompetition() != nullptr; }));
         EXPECT_EQ(popup->GetState(), PopupStatsSeasonCompetition::State::RESULTS);
         EXPECT_EQ(popup->m_claimButton->IsActiveSelf(), c.claim);
         EXPECT_EQ(popup->m_closeButton->IsActiveSelf(), !c.claim);

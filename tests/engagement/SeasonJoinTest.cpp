@@ -9,6 +9,8 @@
 #include "engine/ui/Button.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/RunUntil.h"
+#include "tests/support/SeasonBackend.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackCompetitions.h"
 #include "tests/support/loopback/LoopbackGameSettings.h"
@@ -26,53 +28,28 @@ using Core::Utils::SaveDataManager;
 namespace Keys = SaveKeys::Competition;
 namespace Season = SeasonCompetition;
 
-JsonTable CompetitionJson(std::int64_t msRemaining, int snow, int elf) {
-    return JsonTable{{"client_id", Season::CURRENT_COMPETITION_CLIENT_ID},
-                     {"start", 1},
-                     {"ms_remaining", msRemaining},
-                     {"teams", JsonList{JsonValue(JsonTable{{"team_id", "snow"}, {"score", snow}}),
-                                        JsonValue(JsonTable{{"team_id", "elf"}, {"score", elf}})}}};
-}
+using TestSupport::CompetitionJson;
 
 class SeasonJoinTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_GT(m_backend.Start(), 0);
-        m_backend.FeatureOf<TestSupport::LoopbackGameSettings>()->Set("christmasSettings",
-                                                                      JsonTable{{"on", true}});
-        m_competitions = m_backend.FeatureOf<TestSupport::LoopbackCompetitions>();
+        TestSupport::SeasonBackend::Options options;
+        options.msRemaining = 4 * Season::MS_PER_DAY + 5;
         // Another campaign's competition first: the popup walks past it.
         JsonTable other = CompetitionJson(9 * Season::MS_PER_DAY, 0, 0);
         other["client_id"] = "halloween2017";
-        m_competitions->PutCompetition("a_other", other);
-        m_competitions->PutCompetition("c1", CompetitionJson(4 * Season::MS_PER_DAY + 5, 10, 20));
-        setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
+        options.earlier.emplace_back("a_other", other);
+        ASSERT_TRUE(m_season.Start(options));
     }
     void TearDown() override {
         if (m_game.IsBooted()) {
             m_game.Shutdown();
         }
-        m_backend.Stop();
-        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
-    }
-    bool Pump(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            m_game.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        m_season.Stop();
     }
     void BootOnline() {
         m_game.BootWithTutorialDone();
-        ASSERT_TRUE(Pump([] { return !Tarvo::Server::Instance()->AuthDetails().GetAuthPlayerId().empty(); }));
-        ASSERT_TRUE(Pump([] {
-            const auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
-            return settings && settings->christmasSettings && settings->christmasSettings->on;
-        }));
+        ASSERT_TRUE(TestSupport::SeasonBackend::WaitUntilOnline(m_game));
     }
     // The join popup in its explanation state, once it has fetched the season's competition.
     PopupSeasonCompetition* OpenJoinPopup() {
@@ -82,11 +59,12 @@ protected:
             return nullptr;
         }
         popup->Init(PopupSeasonCompetition::State::EXPLANATION, nullptr);
-        return Pump([popup] { return popup->GetCompetition() != nullptr; }) ? popup : nullptr;
+        return TestSupport::RunUntil(m_game, [popup] { return popup->GetCompetition() != nullptr; })
+                   ? popup
+                   : nullptr;
     }
 
-    TestSupport::LoopbackBackend m_backend;
-    TestSupport::LoopbackCompetitions* m_competitions = nullptr;
+    TestSupport::SeasonBackend m_season;
     TestSupport::GameHarness m_game;
     std::vector<int> m_answers;
 };
@@ -128,8 +106,9 @@ TEST_F(SeasonJoinTest, APlayerJoinsATeamThroughThePopupAndAGameScoresForIt) {
     EXPECT_EQ(SaveDataManager::GetInt(Keys::XMAS_COMPETITION_DAYS_REMAINING_ON_JOIN, 0), 5);
 
     EXPECT_TRUE(Season::SendGameOverScore(7));
-    ASSERT_TRUE(Pump([this] { return m_competitions->TeamScore("c1", "elf") == 27; }));
-    EXPECT_EQ(m_competitions->TeamScore("c1", "snow"), 10);
+    ASSERT_TRUE(TestSupport::RunUntil(
+        m_game, [this] { return m_season.competitions->TeamScore("c1", "elf") == 27; }));
+    EXPECT_EQ(m_season.competitions->TeamScore("c1", "snow"), 10);
 }
 
 TEST_F(SeasonJoinTest, OptingOutAndAFinishedCompetition) {
@@ -152,7 +131,7 @@ TEST_F(SeasonJoinTest, OptingOutAndAFinishedCompetition) {
 
     // A competition that has ended is not joined: continue closes without an answer.
     m_answers.clear();
-    m_competitions->PutCompetition("c1", CompetitionJson(0, 10, 20));
+    m_season.competitions->PutCompetition("c1", CompetitionJson(0, 10, 20));
     popup = OpenJoinPopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(SaveDataManager::GetBool(Keys::XMAS_COMPETITION_ACTIVE, true));

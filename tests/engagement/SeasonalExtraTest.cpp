@@ -17,9 +17,12 @@
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/ScreenManager.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/RunUntil.h"
+#include "tests/support/SeasonBackend.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackCompetitions.h"
 #include "tests/support/loopback/LoopbackGameSettings.h"
+#include "tests/support/loopback/SkinCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +40,7 @@ namespace Season = SeasonCompetition;
 constexpr const char* GOAL_SKIN = "Dice Skin 17 Snowman";
 constexpr const char* WINNER_SKIN = "dice_christmas_winner";
 
-JsonTable CompetitionJson(std::int64_t msRemaining, int snow, int elf) {
-    return JsonTable{{"client_id", Season::CURRENT_COMPETITION_CLIENT_ID},
-                     {"start", 1},
-                     {"ms_remaining", msRemaining},
-                     {"teams", JsonList{JsonValue(JsonTable{{"team_id", "snow"}, {"score", snow}}),
-                                        JsonValue(JsonTable{{"team_id", "elf"}, {"score", elf}})}}};
-}
+using TestSupport::CompetitionJson;
 
 bool Owns(const char* skin) {
     auto* products = Tarvo::Market::ProductManager::Instance();
@@ -55,49 +52,23 @@ bool Owns(const char* skin) {
 class SeasonalExtraTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_GT(m_backend.Start(), 0);
-        m_backend.FeatureOf<TestSupport::LoopbackGameSettings>()->Set(
-            "christmasSettings", JsonTable{{"on", true}, {"sessionsForAutoShowStats", 2}});
-        m_competitions = m_backend.FeatureOf<TestSupport::LoopbackCompetitions>();
-        m_competitions->PutCompetition("c1", CompetitionJson(3 * Season::MS_PER_DAY, 10, 20));
+        TestSupport::SeasonBackend::Options options;
+        options.christmasSettings = JsonTable{{"on", true}, {"sessionsForAutoShowStats", 2}};
+        options.msRemaining = 3 * Season::MS_PER_DAY;
+        ASSERT_TRUE(m_season.Start(options));
         // The skins' products as the game ships them, so the prizes are granted through the ledger.
-        const std::optional<std::string> text = Engine::Resources::LoadText("items/skin_catalogue");
-        ASSERT_TRUE(text);
-        const JsonValue catalogue = JSON::JsonDecode(*text);
-        ASSERT_NE(catalogue.AsTable(), nullptr);
-        for (const auto& [path, document] : *catalogue.AsTable()) {
-            if (const JsonTable* table = document.AsTable()) {
-                m_backend.SetDocuments(path, *table);
-            }
-        }
-        setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
+        ASSERT_TRUE(TestSupport::ServeSkinCatalogue(m_season.backend));
     }
     void TearDown() override {
         if (m_game.IsBooted()) {
             m_game.Shutdown();
         }
-        m_backend.Stop();
-        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
-    }
-    bool Pump(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            m_game.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        m_season.Stop();
     }
     void BootOnline() {
         m_game.BootWithTutorialDone();
-        ASSERT_TRUE(Pump([] { return !Tarvo::Server::Instance()->AuthDetails().GetAuthPlayerId().empty(); }));
-        ASSERT_TRUE(Pump([] {
-            const auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
-            return settings && settings->christmasSettings && settings->christmasSettings->on;
-        }));
-        ASSERT_TRUE(Pump([] {
+        ASSERT_TRUE(TestSupport::SeasonBackend::WaitUntilOnline(m_game));
+        ASSERT_TRUE(TestSupport::RunUntil(m_game, [] {
             auto* products = Tarvo::Market::ProductManager::Instance();
             return products != nullptr && products->GetProductWithClientID(GOAL_SKIN) != nullptr;
         }));
@@ -115,12 +86,13 @@ protected:
     void ReactivateAndHear() {
         const int heard = m_extra->AnswersHeard();
         Reactivate();
-        ASSERT_TRUE(Pump([this, heard] { return m_extra->AnswersHeard() > heard; }));
+        ASSERT_TRUE(TestSupport::RunUntil(m_game, [this, heard] { return m_extra->AnswersHeard() > heard; }));
         m_game.RunFrames(2);
     }
     template <class T>
     T* WaitForPopup() {
-        return Pump([] { return Engine::SceneManager::FindFirstActive<T>() != nullptr; })
+        return TestSupport::RunUntil(m_game,
+                                     [] { return Engine::SceneManager::FindFirstActive<T>() != nullptr; })
                    ? Engine::SceneManager::FindFirstActive<T>()
                    : nullptr;
     }
@@ -137,8 +109,7 @@ protected:
         return true;
     }
 
-    TestSupport::LoopbackBackend m_backend;
-    TestSupport::LoopbackCompetitions* m_competitions = nullptr;
+    TestSupport::SeasonBackend m_season;
     TestSupport::GameHarness m_game;
     StartScreenSeasonalExtra* m_extra = nullptr;
 };
@@ -151,17 +122,19 @@ TEST_F(SeasonalExtraTest, JoinedScoredFinishedAndClaimedFromTheStartScreen) {
     }
     auto* join = WaitForPopup<PopupSeasonCompetition>();
     ASSERT_NE(join, nullptr);
-    ASSERT_TRUE(Pump([join] { return join->GetCompetition() != nullptr; }));
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [join] { return join->GetCompetition() != nullptr; }));
     join->PressedContinuePlayingButton();
     join->OnTeamLeftPressed();
     join->PressedContinuePlayingButton();
     // The answer fetches the competition again and shows the player's team button.
-    ASSERT_TRUE(Pump([this] { return m_extra->m_teamLeftStatsButtonObject->IsActiveSelf(); }));
+    ASSERT_TRUE(TestSupport::RunUntil(
+        m_game, [this] { return m_extra->m_teamLeftStatsButtonObject->IsActiveSelf(); }));
     EXPECT_FALSE(m_extra->m_teamRightStatsButtonObject->IsActiveSelf());
     EXPECT_EQ(SaveDataManager::GetString(Keys::XMAS_TEAM_ID, ""), "snow");
 
     EXPECT_TRUE(Season::SendGameOverScore(6));
-    ASSERT_TRUE(Pump([this] { return m_competitions->TeamScore("c1", "snow") == 16; }));
+    ASSERT_TRUE(TestSupport::RunUntil(
+        m_game, [this] { return m_season.competitions->TeamScore("c1", "snow") == 16; }));
 
     // The personal goal (1000 lines without a ramp) grants its skin once.
     SaveDataManager::SetInt(Keys::XMAS_COMPETITION_PERSONAL_PROGRESS, 999);
@@ -176,11 +149,11 @@ TEST_F(SeasonalExtraTest, JoinedScoredFinishedAndClaimedFromTheStartScreen) {
     EXPECT_FALSE(Celebrated());
 
     // The season ends with snow ahead: the start screen opens the results, the winner claims.
-    m_competitions->PutCompetition("c1", CompetitionJson(0, 40, 20));
+    m_season.competitions->PutCompetition("c1", CompetitionJson(0, 40, 20));
     Reactivate();
     auto* results = WaitForPopup<PopupStatsSeasonCompetition>();
     ASSERT_NE(results, nullptr);
-    ASSERT_TRUE(Pump([results] { return results->GetCompetition() != nullptr; }));
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [results] { return results->GetCompetition() != nullptr; }));
     EXPECT_EQ(results->GetState(), PopupStatsSeasonCompetition::State::RESULTS);
     EXPECT_FALSE(m_extra->m_teamLeftStatsButtonObject->IsActiveSelf());
     results->OnClaimPressed();
@@ -214,7 +187,7 @@ TEST_F(SeasonalExtraTest, TheStatsOpenByThemselvesAfterEnoughRunsOnlyForATeamWhi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_competitions->PutCompetition("c1", CompetitionJson(c.msRemaining, 10, 20));
+        m_season.competitions->PutCompetition("c1", CompetitionJson(c.msRemaining, 10, 20));
         SaveDataManager::SetBool(Keys::XMAS_SEEN_EXPLANATION, true);
         SaveDataManager::SetBool(Keys::XMAS_ACKNOWLEDGED, true);
         SaveDataManager::SetString(Keys::XMAS_COMPETITION_ID, "c1");
@@ -226,7 +199,8 @@ TEST_F(SeasonalExtraTest, TheStatsOpenByThemselvesAfterEnoughRunsOnlyForATeamWhi
         EXPECT_EQ(stats != nullptr, c.opens);
         EXPECT_EQ(m_extra->m_teamRightStatsButtonObject->IsActiveSelf(), c.teamType == 1);
         if (stats != nullptr) {
-            ASSERT_TRUE(Pump([stats] { return stats->GetCompetition() != nullptr; }));
+            ASSERT_TRUE(
+                TestSupport::RunUntil(m_game, [stats] { return stats->GetCompetition() != nullptr; }));
             EXPECT_EQ(SaveDataManager::GetInt(Keys::XMAS_COMPETITION_SESSIONS_SINCE_STATS, -1), 0);
             stats->OnClosePressed();
             m_game.RunSeconds(1.0);

@@ -22,6 +22,8 @@
 #include "shell/ScreenManager.h"
 #include "tests/gameplay/PlayFixture.h"
 #include "tests/support/RecordingAnalytics.h"
+#include "tests/support/RunUntil.h"
+#include "tests/support/SeasonBackend.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackCompetitions.h"
 #include "tests/support/loopback/LoopbackGameSettings.h"
@@ -234,45 +236,18 @@ TEST_F(GameOverPanel, WithLivesOnAnEmptyRetryOrNextLevelAsksForALifeFirst) {
 class GameOverCompetition : public GameOverPanel {
 protected:
     void SetUp() override {
-        ASSERT_GT(m_backend.Start(), 0);
-        m_backend.FeatureOf<TestSupport::LoopbackGameSettings>()->Set("christmasSettings",
-                                                                      JsonTable{{"on", true}});
-        m_competitions = m_backend.FeatureOf<TestSupport::LoopbackCompetitions>();
-        m_competitions->PutCompetition(
-            "c1", JsonTable{{"client_id", SeasonCompetition::CURRENT_COMPETITION_CLIENT_ID},
-                            {"start", 1},
-                            {"ms_remaining", 5 * SeasonCompetition::MS_PER_DAY},
-                            {"teams", JsonList{JsonValue(JsonTable{{"team_id", "snow"}, {"score", 10}}),
-                                               JsonValue(JsonTable{{"team_id", "elf"}, {"score", 20}})}}});
-        setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
+        ASSERT_TRUE(m_season.Start());
         GameOverPanel::SetUp();
-        ASSERT_TRUE(Pump([] {
-            const auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
-            return !Tarvo::Server::Instance()->AuthDetails().GetAuthPlayerId().empty() && settings &&
-                   settings->christmasSettings && settings->christmasSettings->on;
-        }));
+        ASSERT_TRUE(TestSupport::SeasonBackend::WaitUntilOnline(m_game));
         Settings().oneMoreChanceVariant = false;
         SaveDataManager::SetString(SaveKeys::Competition::XMAS_COMPETITION_ID, "c1");
     }
     void TearDown() override {
         GameOverPanel::TearDown();
-        m_backend.Stop();
-        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
-    }
-    bool Pump(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            m_game.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        m_season.Stop();
     }
 
-    TestSupport::LoopbackBackend m_backend;
-    TestSupport::LoopbackCompetitions* m_competitions = nullptr;
+    TestSupport::SeasonBackend m_season;
 };
 
 TEST_F(GameOverCompetition, TheGamesTensGoToTheTeamAndTheirDoublingOnlyForARealTeam) {
@@ -295,21 +270,24 @@ TEST_F(GameOverCompetition, TheGamesTensGoToTheTeamAndTheirDoublingOnlyForARealT
         Screen().OnNoThanksPressed();
         if (row.sent) {
             elf += row.tens;
-            ASSERT_TRUE(Pump([&] { return m_competitions->TeamScore("c1", "elf") == elf; }));
-            ASSERT_TRUE(Pump([&] { return widget->GetGameObject()->IsActiveSelf(); }));
+            ASSERT_TRUE(TestSupport::RunUntil(
+                m_game, [&] { return m_season.competitions->TeamScore("c1", "elf") == elf; }));
+            ASSERT_TRUE(
+                TestSupport::RunUntil(m_game, [&] { return widget->GetGameObject()->IsActiveSelf(); }));
             EXPECT_EQ(widget->m_textPointsScored->GetText(), "+3");
             // The doubling counts the tens again for the side and the player.
             widget->OnWatchVideoForDouble();
             elf += row.tens;
-            ASSERT_TRUE(Pump([&] { return m_competitions->TeamScore("c1", "elf") == elf; }));
+            ASSERT_TRUE(TestSupport::RunUntil(
+                m_game, [&] { return m_season.competitions->TeamScore("c1", "elf") == elf; }));
             EXPECT_EQ(widget->m_textPointsScored->GetText(), "+6");
             EXPECT_EQ(SaveDataManager::GetInt(SaveKeys::Competition::XMAS_COMPETITION_PERSONAL_PROGRESS, 0),
                       3);
         } else {
             m_game.RunSeconds(1.0);
             EXPECT_FALSE(widget->GetGameObject()->IsActiveSelf());
-            EXPECT_EQ(m_competitions->TeamScore("c1", "elf"), elf);
-            EXPECT_EQ(m_competitions->TeamScore("c1", "none"), 0);
+            EXPECT_EQ(m_season.competitions->TeamScore("c1", "elf"), elf);
+            EXPECT_EQ(m_season.competitions->TeamScore("c1", "none"), 0);
         }
         Screen().OnGameOverRetryPressed();
         RunUntilIdle();
