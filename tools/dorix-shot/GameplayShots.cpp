@@ -29,18 +29,28 @@ DiceGroup::State Piece(int shape, std::vector<int> numbers, int rotation) {
     return state;
 }
 
+// The game the playing and shuffle scenes share: a half-full board at 46 points and, when given, a
+// tray of a trio, the pair if asked for, and a single.
+void DealMidGame(GridCreator& grid, DiceGroupTray* tray, bool withPair) {
+    BoardStage::Lay(grid, {"3.5..", ".62.4", "1..3.", ".2055", "4...."});
+    if (tray != nullptr) {
+        tray->ClearTray();
+        tray->CreateDiceGroup(0, Piece(2, {2, 4, 1}, 1));
+        if (withPair) {
+            tray->CreateDiceGroup(1, Piece(1, {3, 6}, 0));
+        }
+        tray->CreateDiceGroup(2, Piece(0, {5}, -1));
+    }
+    GameplayEvents::SendAddToScoreEvent(46);
+}
+
 // A game in progress: a piece lifted from the tray and carried over the board, still held.
 class PlayingStage final : public BoardStage {
 protected:
     void Stage(GameplayScreen& screen, GridCreator& grid, int frame) override {
         DiceGroupTray& tray = *screen.GetTray();
         if (frame == 2) {
-            Lay(grid, {"3.5..", ".62.4", "1..3.", ".2055", "4...."});
-            tray.ClearTray();
-            tray.CreateDiceGroup(0, Piece(2, {2, 4, 1}, 1));
-            tray.CreateDiceGroup(1, Piece(1, {3, 6}, 0));
-            tray.CreateDiceGroup(2, Piece(0, {5}, -1));
-            GameplayEvents::SendAddToScoreEvent(46);
+            DealMidGame(grid, &tray, true);
         } else if (frame == 4) {
             DiceGroup* piece = tray.GetDiceGroups().front();
             m_from = Engine::RectTransform::Of(piece->GetGameObject())->GetPosition();
@@ -97,11 +107,7 @@ protected:
     void Stage(GameplayScreen& screen, GridCreator& grid, int frame) override {
         DiceGroupTray& tray = *screen.GetTray();
         if (frame == 2) {
-            Lay(grid, {"3.5..", ".62.4", "1..3.", ".2055", "4...."});
-            tray.ClearTray();
-            tray.CreateDiceGroup(0, Piece(2, {2, 4, 1}, 1));
-            tray.CreateDiceGroup(2, Piece(0, {5}, -1));
-            GameplayEvents::SendAddToScoreEvent(46);
+            DealMidGame(grid, &tray, false);
         } else if (frame == 4) {
             // A purse of the shot's own, whatever the ledger holds.
             CoinAccount::GetBalance = [] { return 500; };
@@ -118,8 +124,7 @@ class FirstShuffleStage final : public BoardStage {
 protected:
     void Stage(GameplayScreen& screen, GridCreator& grid, int frame) override {
         if (frame == 2) {
-            Lay(grid, {"3.5..", ".62.4", "1..3.", ".2055", "4...."});
-            GameplayEvents::SendAddToScoreEvent(46);
+            DealMidGame(grid, nullptr, false);
             if (auto* shuffle = dynamic_cast<DiceGroupTrayShuffle*>(screen.GetTray())) {
                 shuffle->OnShufflePressed();
             }
