@@ -11,7 +11,6 @@
 #include "core/Date.h"
 #include "core/DeviceSettingsManager.h"
 #include "core/SaveDataManager.h"
-#include "economy/ThemeManager.h"
 #include "engagement/FacebookHelper.h"
 #include "engine/Log.h"
 #include "monetisation/Dispatcher.h"
@@ -292,10 +291,6 @@ void FacebookAuth::SwapAccount(const std::shared_ptr<Tarvo::ResponseObjectHandle
     SpinnerSent();
     saves->LoadFromServer([] {
         SpinnerReceived();
-        // The local look bucket outlives the swap when the other account stored none.
-        if (ThemeManager::IsInitialized()) {
-            ThemeManager::Instance()->DropUnownedLooks();
-        }
         if (UI::ScreenManager* screens = UI::ScreenManager::Instance()) {
             screens->ReplaceAllScreens(DorixScreenManager::GetScreenName(DorixScreenManager::START_SCREEN));
         }
