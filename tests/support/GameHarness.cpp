@@ -3,28 +3,19 @@
 #include "app/Game.h"
 #include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
-#include "core/SingletonRegistry.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
-#include "engine/Locale.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/storage/Paths.h"
-#include "platform/DeviceLocation.h"
-#include "platform/DevicePermissions.h"
-#include "platform/MediationSdk.h"
-#include "settings/GameSettingsManager.h"
-#include "shell/DorixBootstrap.h"
+#include "tests/support/GameWorld.h"
 
 #include <cmath>
 
 namespace TestSupport {
 
 GameHarness::GameHarness() {
-    Platform::DevicePermissions::Reset();
-    // The game follows the desktop's locale; tests speak English whatever the machine says.
-    Engine::Locale::SetOverride("en-GB");
-    Platform::DeviceLocation::Reset();
+    PrepareTestDevice();
     ResetWorld();
 }
 
@@ -37,19 +28,7 @@ GameHarness::~GameHarness() {
 }
 
 void GameHarness::ResetWorld() {
-    Engine::Application::ResetForTests();
-    Core::Utils::SingletonRegistry::ResetAll();
-    DorixBootstrap::ResetForTests();
-    // The pacing rule's last ad times live in memory only: a new launch starts without them.
-    Tarvo::GameSettingsManager::ResetAdTimes();
-    // The mediation stand-in keeps its units and loaded ads across boots otherwise. A scripted game
-    // sees no ad fill unless its test scripts one, so a game over is not held up by a video offer.
-    Platform::MediationSdk::Reset();
-    for (const auto kind :
-         {Platform::MediationSdk::AdKind::INTERSTITIAL, Platform::MediationSdk::AdKind::REWARDED,
-          Platform::MediationSdk::AdKind::BANNER}) {
-        Platform::MediationSdk::SetDefaultLoad(kind, Platform::MediationSdk::LoadStep::NoFill());
-    }
+    ResetGameWorld();
 }
 
 void GameHarness::Boot() {

@@ -3,21 +3,15 @@
 #include "app/Game.h"
 #include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
-#include "core/SingletonRegistry.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
-#include "engine/Locale.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Window.h"
 #include "engine/input/Pointer.h"
 #include "engine/storage/Paths.h"
 #include "engine/ui/RectTransform.h"
-#include "platform/DeviceLocation.h"
-#include "platform/DevicePermissions.h"
-#include "platform/MediationSdk.h"
-#include "settings/GameSettingsManager.h"
-#include "shell/DorixBootstrap.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/PointerDriver.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -40,10 +34,7 @@ std::string Coordinate(float value) {
 } // namespace
 
 WindowGame::WindowGame(const VirtualDisplay& display) : m_display(display) {
-    Platform::DevicePermissions::Reset();
-    // The game follows the desktop's locale; tests speak English whatever the machine says.
-    Engine::Locale::SetOverride("en-GB");
-    Platform::DeviceLocation::Reset();
+    PrepareTestDevice();
     ResetWorld();
 }
 
@@ -57,22 +48,7 @@ WindowGame::~WindowGame() {
 
 void WindowGame::ResetWorld() {
     // The wall clock goes on from where the last run left it, as a player's does between two runs.
-    Engine::Application::ResetForTests(
-        Engine::ManualClock::DEFAULT_STEP,
-        std::max(Engine::ManualClock::DEFAULT_EPOCH_MILLIS, m_lastEpochMillis));
-    Core::Utils::SingletonRegistry::ResetAll();
-    DorixBootstrap::ResetForTests();
-    // The pacing rule's last ad times live in memory only: a new launch starts without them.
-    Tarvo::GameSettingsManager::ResetAdTimes();
-    // The mediation stand-in keeps its units and loaded ads across boots otherwise. A game driven by
-    // a test sees no ad fill (no banner over the screen's bottom row, no video offers) unless the
-    // test scripts one.
-    Platform::MediationSdk::Reset();
-    for (const auto kind :
-         {Platform::MediationSdk::AdKind::INTERSTITIAL, Platform::MediationSdk::AdKind::REWARDED,
-          Platform::MediationSdk::AdKind::BANNER}) {
-        Platform::MediationSdk::SetDefaultLoad(kind, Platform::MediationSdk::LoadStep::NoFill());
-    }
+    ResetGameWorld(std::max(Engine::ManualClock::DEFAULT_EPOCH_MILLIS, m_lastEpochMillis));
 }
 
 bool WindowGame::Launch(int seed) {
