@@ -17,7 +17,8 @@ public:
 
     // Sets the label's text. Right-to-left texts arrive shaped and in display order for a left-to-right
     // renderer, so their end belongs on the first line: when the device language is Arabic (a code
-    // starting with "ar") the text is re-broken into lines from its end.
+    // starting with "ar") each paragraph (split at "\n") is re-broken into lines from its end, and the
+    // paragraphs keep their order.
     static void ArabicLeftCarriageReturn(TextLabel& label, const std::string& text);
     static void ArabicLeftCarriageReturn(TextLabel& label, const std::string& text,
                                          std::string_view languageCode);

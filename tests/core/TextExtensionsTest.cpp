@@ -21,6 +21,7 @@ public:
     }
     std::vector<std::size_t> LineStarts(const std::string& text) const override {
         m_laidOut = text;
+        m_layouts.push_back(text);
         if (m_secondLine)
             return {0, *m_secondLine};
         return {0};
@@ -30,6 +31,7 @@ public:
     std::string m_text;
     int m_sets = 0;
     mutable std::optional<std::string> m_laidOut;
+    mutable std::vector<std::string> m_layouts;
     std::optional<float> m_alpha;
 
 private:
@@ -71,6 +73,25 @@ TEST(TextExtensionsTest, ArabicIsRebrokenFromTheEnd) {
             EXPECT_EQ(label.m_text, c.expected) << c.text << " / " << code;
             EXPECT_EQ(label.m_laidOut, std::string(c.text));
         }
+    }
+}
+
+TEST(TextExtensionsTest, EachParagraphIsRebrokenOnItsOwnAndTheyKeepTheirOrder) {
+    const struct {
+        const char* text;
+        std::vector<std::string> layouts; // each paragraph with words is laid out alone
+        const char* expected;
+    } cases[] = {
+        {"aa bb cc\nxx yy zz", {"aa bb cc", "xx yy zz"}, " cc\n bb\naa\n zz\n yy\nxx"},
+        {"aa\n\nbb", {"aa", "bb"}, "aa\n\nbb"},                       // an empty line stays
+        {"aa bb cc\n", {"aa bb cc"}, " cc\n bb\naa\n"},               // so does a closing break
+        {"ab\ncd ef gh  ", {"ab", "cd ef gh  "}, "ab\n gh\n ef\ncd"}, // blanks trimmed per line
+    };
+    for (const auto& c : cases) {
+        StubLabel label(8); // the limit is 4 for every paragraph
+        TextExtensions::ArabicLeftCarriageReturn(label, c.text, "ar");
+        EXPECT_EQ(label.m_text, c.expected) << c.text;
+        EXPECT_EQ(label.m_layouts, c.layouts) << c.text;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "engine/TestWorld.h"
 #include "engine/storage/Paths.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "platform/DeviceLocation.h"
 #include "shell/ArabicTextShaper.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -251,6 +253,84 @@ TEST_F(LocalisationTest, AnArabicLabelIsShapedAndRightToLeft) {
     const std::u32string shown = Core::Utils::Utf8::Decode(text->GetText());
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), U'\uFEFB');
+}
+
+// The words of text in the order they are read: a right-to-left line is read from its right end.
+std::vector<std::string> ReadingOrder(const std::vector<std::string>& lines, bool rightToLeft) {
+    std::vector<std::string> words;
+    for (const std::string& line : lines) {
+        std::vector<std::string> lineWords;
+        std::size_t start = 0;
+        while (start <= line.size()) {
+            const std::size_t end = std::min(line.find(' ', start), line.size());
+            if (end > start) {
+                lineWords.push_back(line.substr(start, end - start));
+            }
+            start = end + 1;
+        }
+        if (rightToLeft) {
+            std::reverse(lineWords.begin(), lineWords.end());
+        }
+        words.insert(words.end(), lineWords.begin(), lineWords.end());
+    }
+    return words;
+}
+
+TEST_F(LocalisationTest, ParagraphsThatWrapShowTheirLinesInReadingOrder) {
+    const std::string first = "عالق؟ اخلط الصينية الآن لثلاث قطع جديدة تماما";
+    // A Latin word and a number inside right-to-left text.
+    const std::string second = "شاهد فيديو Dorix قصيرا مدته 30 ثانية للخلط مرة أخرى";
+    const std::string mixed = "لديك 12 قطعة في Dorix";
+    Write("en", Document("en", 1,
+                         R"({"Body":"Every piece in your tray is drawn again.\nWatch a short video )"
+                         R"(to shuffle right now."})"));
+    Write("ar", Document("ar", 1,
+                         R"({"Body":")" + first + "\\n" + second + R"(","Mixed":")" + mixed + "\\n" + mixed +
+                             R"("})"));
+    auto label = [](const std::string& key, float width) {
+        auto* rect = Engine::RectTransform::Create("Label");
+        rect->SetSizeDelta({width, 800.0f});
+        rect->GetGameObject()->SetActive(false);
+        auto* text = rect->GetGameObject()->AddComponent<Engine::Text>();
+        text->SetFontSize(40);
+        rect->GetGameObject()->AddComponent<UITextLookup>()->m_stringKey = key;
+        rect->GetGameObject()->SetActive(true);
+        std::vector<std::string> lines;
+        for (const Engine::TextLine& line : text->GetLines()) {
+            lines.emplace_back(text->GetLayout(Engine::Text::DefaultMeasurer()).LineText(line));
+        }
+        return lines;
+    };
+    using Core::Localisation::ArabicTextShaper;
+    const struct {
+        const char* language;
+        const char* key;
+        std::vector<std::string> paragraphs; // as shown when each is one line
+        bool rightToLeft;
+        float width;
+        std::size_t minimumLines;
+    } cases[] = {
+        {"en",
+         "Body",
+         {"Every piece in your tray is drawn again.", "Watch a short video to shuffle right now."},
+         false,
+         300.0f,
+         4},
+        {"ar-EG", "Body", {ArabicTextShaper::Shape(first), ArabicTextShaper::Shape(second)}, true, 300.0f, 4},
+        // Lines that fit come out as shaped, their runs of either direction in place.
+        {"ar-EG", "Mixed", {ArabicTextShaper::Shape(mixed), ArabicTextShaper::Shape(mixed)}, true, 900.0f, 2},
+    };
+    for (const auto& c : cases) {
+        Platform::DeviceLocation::SetLanguageCode(c.language);
+        Core::Utils::SingletonRegistry::ResetAll();
+        const std::vector<std::string> lines = label(c.key, c.width);
+        EXPECT_GE(lines.size(), c.minimumLines) << c.language << " " << c.key;
+        EXPECT_EQ(ReadingOrder(lines, c.rightToLeft), ReadingOrder(c.paragraphs, c.rightToLeft))
+            << c.language << " " << c.key;
+        if (c.minimumLines == 2) {
+            EXPECT_EQ(lines, c.paragraphs);
+        }
+    }
 }
 
 // The documents that ship with the game.
