@@ -3,34 +3,8 @@
 #include "gameplay/CellSaveKeys.h"
 #include "gameplay/Dice.h"
 #include "gameplay/GamePlaySaveManager.h"
-#include "gameplay/GameplayEvents.h"
 #include "gameplay/GridPiece.h"
 #include "shell/UIAnimator.h"
-
-void RerollEffect::Initialize(GridPiece* gridPiece, std::shared_ptr<const LevelBlockTemplate> blockTemplate) {
-    Effect::Initialize(gridPiece, std::move(blockTemplate));
-    if (!m_subscribed) {
-        m_subscribed = true;
-        GameplayEvents::Save.Subscribe<&RerollEffect::HandleSave>(this);
-        GameplayEvents::Undo.Subscribe<&RerollEffect::HandleUndo>(this);
-    }
-}
-
-void RerollEffect::Cleanup() {
-    if (m_subscribed) {
-        m_subscribed = false;
-        GameplayEvents::Save.Unsubscribe<&RerollEffect::HandleSave>(this);
-        GameplayEvents::Undo.Unsubscribe<&RerollEffect::HandleUndo>(this);
-    }
-    if (GridPiece* cell = m_gridPiece.Get()) {
-        cell->DestroyFakeDice();
-    }
-}
-
-int RerollEffect::CellIndex() const {
-    const GridPiece* cell = m_gridPiece.Get();
-    return cell != nullptr ? cell->GetGridIndex() : -1;
-}
 
 void RerollEffect::TryBegin() {
     const GridPiece* cell = m_gridPiece.Get();
@@ -88,8 +62,7 @@ void RerollEffect::PlayEntryAnimation(std::function<void()> callback) {
     Effect::PlayEntryAnimation(std::move(callback));
 }
 
-void RerollEffect::HandleSave(int undoLevel) {
-    m_lastUndoState = undoLevel;
+void RerollEffect::SaveDraw(int undoLevel) {
     // A slot of a turn without a re-roll is written empty: the ring reuses its slots, and an undo of
     // this turn must not replay a number drawn in an older turn.
     GamePlaySaveManager::SetString(REROLL_SAVE_KEY, CellSaveKeys::SubKey(CellIndex(), undoLevel),
@@ -98,15 +71,8 @@ void RerollEffect::HandleSave(int undoLevel) {
     m_diceToGenerate.reset();
 }
 
-void RerollEffect::HandleUndo(int undoLevel) {
-    // Only when the die it last acted on was on the board as the undo began: the undo clears the
-    // board at the end of this frame, so a die it removes still reads as there.
-    if (m_targetDice) {
-        const auto stored =
-            CellSaveKeys::GetString(REROLL_SAVE_KEY, CellSaveKeys::SubKey(CellIndex(), m_lastUndoState),
-                                    CellSaveKeys::LegacyEffectSubKey(CellIndex(), m_lastUndoState));
-        m_diceToGenerate = stored && !stored->empty() ? DiceState::FromJson(*stored) : std::nullopt;
-    }
-    // A further undo goes back over the turn saved in the slot this one returned to.
-    m_lastUndoState = undoLevel;
+void RerollEffect::RestoreDraw(int undoLevel) {
+    const auto stored = CellSaveKeys::GetString(REROLL_SAVE_KEY, CellSaveKeys::SubKey(CellIndex(), undoLevel),
+                                                CellSaveKeys::LegacyEffectSubKey(CellIndex(), undoLevel));
+    m_diceToGenerate = stored && !stored->empty() ? DiceState::FromJson(*stored) : std::nullopt;
 }

@@ -2,12 +2,12 @@
 
 #include "core/BucketKeyTable.h"
 #include "gameplay/DiceState.h"
-#include "gameplay/Effect.h"
+#include "gameplay/ReplayedEffect.h"
 
 #include <optional>
 
 // A cell that gives a die placed on it a new number. An undone turn replays the number it drew.
-class RerollEffect : public Effect {
+class RerollEffect : public ReplayedEffect {
 public:
     static constexpr const char* ANIM_REROLLIDLE = "ReRollIdle";
     static constexpr const char* ANIM_REROLL = "ReRoll";
@@ -17,10 +17,6 @@ public:
     static constexpr float IMPACT_SECONDS = 0.25f;
     static constexpr float LENGTH_SECONDS = 0.4f;
 
-    ~RerollEffect() override { Cleanup(); }
-
-    void Initialize(GridPiece* gridPiece, std::shared_ptr<const LevelBlockTemplate> blockTemplate) override;
-    void Cleanup() override;
     void TryBegin() override;
     void Begin() override;
     void Apply() override;
@@ -30,13 +26,11 @@ public:
     // The number waiting to be replayed, if any.
     const std::optional<DiceState>& GetDiceToGenerate() const { return m_diceToGenerate; }
 
-private:
-    void HandleSave(int undoLevel);
-    void HandleUndo(int undoLevel);
-    int CellIndex() const;
+protected:
+    void SaveDraw(int undoLevel) override;
+    void RestoreDraw(int undoLevel) override;
 
+private:
     std::optional<DiceState> m_generatedDiceState;
     std::optional<DiceState> m_diceToGenerate;
-    int m_lastUndoState = 0;
-    bool m_subscribed = false;
 };

@@ -6,36 +6,10 @@
 #include "gameplay/CellSaveKeys.h"
 #include "gameplay/Dice.h"
 #include "gameplay/GamePlaySaveManager.h"
-#include "gameplay/GameplayEvents.h"
 #include "gameplay/GridCreator.h"
 #include "gameplay/GridPiece.h"
 #include "shell/AudioClips.h"
 #include "shell/UIAnimator.h"
-
-void WarpEffect::Initialize(GridPiece* gridPiece, std::shared_ptr<const LevelBlockTemplate> blockTemplate) {
-    Effect::Initialize(gridPiece, std::move(blockTemplate));
-    if (!m_subscribed) {
-        m_subscribed = true;
-        GameplayEvents::Save.Subscribe<&WarpEffect::HandleSave>(this);
-        GameplayEvents::Undo.Subscribe<&WarpEffect::HandleUndo>(this);
-    }
-}
-
-void WarpEffect::Cleanup() {
-    if (m_subscribed) {
-        m_subscribed = false;
-        GameplayEvents::Save.Unsubscribe<&WarpEffect::HandleSave>(this);
-        GameplayEvents::Undo.Unsubscribe<&WarpEffect::HandleUndo>(this);
-    }
-    if (GridPiece* cell = m_gridPiece.Get()) {
-        cell->DestroyFakeDice();
-    }
-}
-
-int WarpEffect::CellIndex() const {
-    const GridPiece* cell = m_gridPiece.Get();
-    return cell != nullptr ? cell->GetGridIndex() : -1;
-}
 
 std::vector<GridPiece*> WarpEffect::AvailableGridPieces() const {
     std::vector<GridPiece*> cells;
@@ -168,20 +142,15 @@ void WarpEffect::PlayEntryAnimation(std::function<void()> callback) {
     Effect::PlayEntryAnimation(std::move(callback));
 }
 
-void WarpEffect::HandleSave(int undoLevel) {
-    m_lastUndoState = undoLevel;
+void WarpEffect::SaveDraw(int undoLevel) {
     GamePlaySaveManager::SetInt(WARP_SAVE_KEY, CellSaveKeys::SubKey(CellIndex(), undoLevel),
                                 m_generatedIndex);
     m_generatedIndex = -1;
     m_indexToGenerate = -1;
 }
 
-void WarpEffect::HandleUndo(int undoLevel) {
-    if (m_targetDice) {
-        m_indexToGenerate =
-            CellSaveKeys::GetInt(WARP_SAVE_KEY, CellSaveKeys::SubKey(CellIndex(), m_lastUndoState),
-                                 CellSaveKeys::LegacyEffectSubKey(CellIndex(), m_lastUndoState))
-                .value_or(-1);
-    }
-    m_lastUndoState = undoLevel;
+void WarpEffect::RestoreDraw(int undoLevel) {
+    m_indexToGenerate = CellSaveKeys::GetInt(WARP_SAVE_KEY, CellSaveKeys::SubKey(CellIndex(), undoLevel),
+                                             CellSaveKeys::LegacyEffectSubKey(CellIndex(), undoLevel))
+                            .value_or(-1);
 }

@@ -2,12 +2,12 @@
 
 #include "core/BucketKeyTable.h"
 #include "engine/Ref.h"
-#include "gameplay/Effect.h"
+#include "gameplay/ReplayedEffect.h"
 
 #include <vector>
 
 // A cell that moves a die to a random free cell. An undone turn replays the cell it drew.
-class WarpEffect : public Effect {
+class WarpEffect : public ReplayedEffect {
 public:
     static constexpr const char* ANIM_EMPTY = "Empty";
     static constexpr const char* ANIM_WARPIDLE = "WarpIdle";
@@ -19,10 +19,6 @@ public:
     static constexpr float OUT_SECONDS = 0.25f;
     static constexpr float IN_SECONDS = 0.25f;
 
-    ~WarpEffect() override { Cleanup(); }
-
-    void Initialize(GridPiece* gridPiece, std::shared_ptr<const LevelBlockTemplate> blockTemplate) override;
-    void Cleanup() override;
     void TryBegin() override;
     void Begin() override;
     void Apply() override;
@@ -33,14 +29,12 @@ public:
     std::vector<GridPiece*> AvailableGridPieces() const;
     int GetIndexToGenerate() const { return m_indexToGenerate; }
 
-private:
-    void HandleSave(int undoLevel);
-    void HandleUndo(int undoLevel);
-    int CellIndex() const;
+protected:
+    void SaveDraw(int undoLevel) override;
+    void RestoreDraw(int undoLevel) override;
 
+private:
     Engine::Ref<GridPiece> m_targetGridPiece;
     int m_generatedIndex = -1;
     int m_indexToGenerate = -1;
-    int m_lastUndoState = 0;
-    bool m_subscribed = false;
 };
