@@ -1,6 +1,5 @@
 #include "monetisation/PopUpGDPR.h"
 
-#include "backend/GDPRServer.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -35,8 +34,6 @@ bool IsRejected() {
 } // namespace
 
 void PopUpGDPR::Created() {
-    // Ownerless: the answers must reach the back end after the popup has gone.
-    m_server = std::make_unique<TarvoServer::GDPRServer>(nullptr);
     if (Engine::Text* label = m_textOk.Get()) {
         m_textOkStartColor = label->GetColor();
     }
@@ -193,10 +190,9 @@ void PopUpGDPR::OnLinkPressed(const std::string& link) {
 }
 
 void PopUpGDPR::OnAgreePressed(bool agreed) {
-    if (IsClosing()) {
+    if (!WriteAnswer(m_data.version, agreed)) {
         return;
     }
-    ConsentAnswer::Write(m_data.version, agreed, m_server.get());
     if (!agreed) {
         Core::Analytics::Dispatcher::SendEvent(Names::GDPR_NO_THANKS_PRESSED);
         UIEvents::SendGDPRPopupClosed();
@@ -230,15 +226,9 @@ void PopUpGDPR::OnAgreePressed(bool agreed) {
 }
 
 void PopUpGDPR::ClosePopup() {
-    if (IsClosing()) {
-        return;
+    if (HandBackAnswer()) {
+        Close();
     }
-    UIEvents::SendGDPRPopupClosed();
-    if (m_callback) {
-        Callback callback = m_callback;
-        callback(0);
-    }
-    Close();
 }
 
 } // namespace UI::Popups

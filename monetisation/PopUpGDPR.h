@@ -1,13 +1,11 @@
 #pragma once
 
-#include "backend/GDPRServer.h"
 #include "engine/Ref.h"
 #include "engine/ui/ColorF.h"
+#include "monetisation/ConsentPopup.h"
 #include "monetisation/GDPRData.h"
-#include "shell/PopupBase.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +20,7 @@ namespace UI::Popups {
 // The classic consent popup: the content record's body texts and links, one tick box that unlocks
 // OK, and (when the settings allow it) a refuse button. Agreeing turns it into a page that tells
 // how to take the consent back; its close button hands the answer to the consent manager.
-class PopUpGDPR : public Core::Utils::PopupBase {
+class PopUpGDPR : public ConsentPopup {
 public:
     static constexpr const char* TEMPLATE_PATH = "Prefabs/Popups/PopUpGDPR";
 
@@ -65,7 +63,6 @@ private:
     void LayOutTexts();
 
     Core::GDPR::GDPRData m_data;
-    std::unique_ptr<TarvoServer::GDPRServer> m_server;
     Engine::ColorF m_textOkStartColor;
     float m_okSideX = 0.0f;
     std::vector<Engine::Ref<Engine::Text>> m_text;

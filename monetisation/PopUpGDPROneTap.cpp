@@ -1,6 +1,5 @@
 #include "monetisation/PopUpGDPROneTap.h"
 
-#include "backend/GDPRServer.h"
 #include "core/Date.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
@@ -32,8 +31,6 @@ std::string WithGameName(const std::string& key) {
 } // namespace
 
 void PopUpGDPROneTap::Created() {
-    // Ownerless: the policy answer is sent as the popup closes and must outlive it.
-    m_server = std::make_unique<TarvoServer::GDPRServer>(nullptr);
     m_currentState = State::OPENING_PAGE;
     Engine::Ref<PopUpGDPROneTap> ref(this);
     if (GDPRToggleBox* policy = m_policyToggle.Get()) {
@@ -211,10 +208,9 @@ void PopUpGDPROneTap::OnPrivacyPolicyPressed() {
 }
 
 void PopUpGDPROneTap::OnAgreePressed(bool answer) {
-    if (IsClosing()) {
+    if (!WriteAnswer(m_dataLearnMore.version, answer)) {
         return;
     }
-    ConsentAnswer::Write(m_dataLearnMore.version, answer, m_server.get());
     if (answer) {
         if (Engine::Button* letsGo = m_letsGoButton.Get()) {
             letsGo->GetGameObject()->SetActive(false);
@@ -224,18 +220,13 @@ void PopUpGDPROneTap::OnAgreePressed(bool answer) {
 }
 
 void PopUpGDPROneTap::ClosePopup() {
-    if (IsClosing()) {
+    if (!HandBackAnswer()) {
         return;
     }
-    UIEvents::SendGDPRPopupClosed();
-    if (m_callback) {
-        Callback callback = m_callback;
-        callback(0);
-    }
     const GDPRToggleBox* policy = m_policyToggle.Get();
-    m_server->UpdatePrivacyPolicyAgreed(m_dataLearnMore.privacyPolicyVersion,
-                                        policy != nullptr && policy->GetStatus(),
-                                        Core::Utils::Date::GetEpochTimeMills());
+    Server().UpdatePrivacyPolicyAgreed(m_dataLearnMore.privacyPolicyVersion,
+                                       policy != nullptr && policy->GetStatus(),
+                                       Core::Utils::Date::GetEpochTimeMills());
     if (m_statusChanged) {
         const GDPRToggleBox* info = m_infoSettingsToggle.Get();
         Core::Analytics::Dispatcher::SendEvent(Names::GDPR_CONSENT_GENERIC_CHANGED, "accepted_int",

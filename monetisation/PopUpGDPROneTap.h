@@ -1,12 +1,10 @@
 #pragma once
 
-#include "backend/GDPRServer.h"
 #include "engine/Ref.h"
+#include "monetisation/ConsentPopup.h"
 #include "monetisation/GDPRData.h"
-#include "shell/PopupBase.h"
 
 #include <array>
-#include <memory>
 #include <string>
 
 namespace Engine {
@@ -21,7 +19,7 @@ namespace UI::Popups {
 // The one-tap consent popup: two switches (the privacy policy, personalised ads) and let's go; a
 // learn-more page; two are-you-sure pages on the way to a refusal; and the information-sharing page
 // over any of them.
-class PopUpGDPROneTap : public Core::Utils::PopupBase {
+class PopUpGDPROneTap : public ConsentPopup {
 public:
     enum class State : int {
         OPENING_PAGE = 0,
@@ -80,7 +78,6 @@ private:
     void ShowTitle(bool shown);
     void OpenInfoPage();
 
-    std::unique_ptr<TarvoServer::GDPRServer> m_server;
     State m_currentState = State::OPENING_PAGE;
     bool m_policyAgreed = false;
     bool m_gdprAgreed = false;

@@ -25,8 +25,6 @@ void PopUpGDPRPrivacy::Created() {
     Engine::Audio::SetListenerVolume(0.0f);
     m_entered = true;
     Core::Analytics::Dispatcher::SendEvent(Names::GDPR_CONSENT_SETTINGS);
-    // Ownerless: the answer is sent as the popup closes and must outlive it.
-    m_server = std::make_unique<TarvoServer::GDPRServer>(nullptr);
     const Core::GDPR::GDPRManager* manager = ConsentAnswer::Manager();
     m_agreed = manager != nullptr && manager->HasGivenConsent();
     if (GDPRToggleBox* toggle = m_toggle.Get()) {
@@ -83,7 +81,7 @@ void PopUpGDPRPrivacy::OnConfrimPressed(bool agreed) {
     }
     // Through the consent manager: can-track, the providers and the listeners follow at once.
     if (const std::optional<Core::GDPR::GDPRData> data = ConsentAnswer::BootData()) {
-        ConsentAnswer::Write(data->version, agreed, m_server.get());
+        WriteAnswer(data->version, agreed);
     }
     if (m_statusChanged) {
         Core::Analytics::Dispatcher::SendEvent(Names::GDPR_CONSENT_SETTINGS_CHANGED, "accepted_int",

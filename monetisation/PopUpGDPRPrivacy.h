@@ -1,11 +1,9 @@
 #pragma once
 
-#include "backend/GDPRServer.h"
 #include "engine/Ref.h"
-#include "shell/PopupBase.h"
+#include "monetisation/ConsentPopup.h"
 
 #include <array>
-#include <memory>
 #include <string>
 
 namespace Engine {
@@ -17,7 +15,7 @@ namespace UI::Popups {
 
 // The privacy settings: one switch for personalised ads, and two are-you-sure pages before a
 // refusal. The game stands still and is silent while it is open.
-class PopUpGDPRPrivacy : public Core::Utils::PopupBase {
+class PopUpGDPRPrivacy : public ConsentPopup {
 public:
     enum class State : int { MAIN_PAGE = 0, ARE_YOU_SURE_STAGE_1 = 1, ARE_YOU_SURE_STAGE_2 = 2 };
 
@@ -50,7 +48,6 @@ private:
     void ShowPages();
     void Restore();
 
-    std::unique_ptr<TarvoServer::GDPRServer> m_server;
     State m_currentState = State::MAIN_PAGE;
     bool m_agreed = false;
     bool m_statusChanged = false;
