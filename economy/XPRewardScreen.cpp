@@ -399,9 +399,16 @@ void XPRewardScreen::OnEquipPressed() {
         Equip();
         return;
     }
+    ShowVideo(REWARD_SCREEN_EQUIP_REWARD_AD, [](XPRewardScreen& screen) {
+        screen.m_isUnlockAnimPlaying = true;
+        screen.Equip();
+    });
+}
+
+void XPRewardScreen::ShowVideo(const char* placement, std::function<void(XPRewardScreen&)> onFinished) {
     Engine::Ref<XPRewardScreen> self(this);
     RewardedVideos::Show(
-        [self](RewardedVideos::VideoResult result) {
+        [self, onFinished = std::move(onFinished)](RewardedVideos::VideoResult result) {
             XPRewardScreen* screen = self.Get();
             if (screen == nullptr) {
                 return;
@@ -409,11 +416,10 @@ void XPRewardScreen::OnEquipPressed() {
             // Usable again whatever the video did.
             screen->m_isUnlockAnimPlaying = false;
             if (result == RewardedVideos::VideoResult::Finished) {
-                screen->m_isUnlockAnimPlaying = true;
-                screen->Equip();
+                onFinished(*screen);
             }
         },
-        REWARD_SCREEN_EQUIP_REWARD_AD);
+        placement);
 }
 
 void XPRewardScreen::Equip() {
@@ -424,12 +430,7 @@ void XPRewardScreen::Equip() {
     if (InventoryItemThemeManager::IsInitialized() && !m_itemInfo.clientID.empty()) {
         InventoryItemThemeManager::Instance()->EquipItem(m_itemInfo.clientID, "");
     }
-    Engine::Ref<XPRewardScreen> self(this);
-    PlayState(ExitState(m_boxColour), [self] {
-        if (XPRewardScreen* screen = self.Get()) {
-            screen->CloseStep();
-        }
-    });
+    PlayExit();
     UIEvents::SendXPRewardEquip(m_itemInfo.category);
     Core::Analytics::Dispatcher::SendEvent("costmetics_changed", "location", "game");
 }
@@ -448,6 +449,10 @@ void XPRewardScreen::OnClosePressed() {
         Core::Notifications::NotificationEvents::SendAddLocalNotificationEvent(m_itemInfo.clientID,
                                                                                INVENTORY);
     }
+    PlayExit();
+}
+
+void XPRewardScreen::PlayExit() {
     Engine::Ref<XPRewardScreen> self(this);
     PlayState(ExitState(m_boxColour), [self] {
         if (XPRewardScreen* screen = self.Get()) {
@@ -482,21 +487,11 @@ void XPRewardScreen::OnRerollPressed() {
         return;
     }
     m_isUnlockAnimPlaying = true;
-    Engine::Ref<XPRewardScreen> self(this);
-    RewardedVideos::Show(
-        [self](RewardedVideos::VideoResult result) {
-            XPRewardScreen* screen = self.Get();
-            if (screen == nullptr) {
-                return;
-            }
-            screen->m_isUnlockAnimPlaying = false;
-            if (result == RewardedVideos::VideoResult::Finished) {
-                screen->PlayAudioClip(AUDIO_XP_REROLL);
-                screen->m_rerolled = true;
-                screen->CallLater(&XPRewardScreen::DrawNewGift, DELAY_AFTER_REROLL_BUTTON_PRESSED);
-            }
-        },
-        REWARD_REROLL);
+    ShowVideo(REWARD_REROLL, [](XPRewardScreen& screen) {
+        screen.PlayAudioClip(AUDIO_XP_REROLL);
+        screen.m_rerolled = true;
+        screen.CallLater(&XPRewardScreen::DrawNewGift, DELAY_AFTER_REROLL_BUTTON_PRESSED);
+    });
 }
 
 void XPRewardScreen::DrawNewGift() {

@@ -96,7 +96,12 @@ private:
     void Equip();
     void Give();
     void PlayState(const char* state, std::function<void()> onFinished);
+    // The box's way out, then the close step.
+    void PlayExit();
     void CloseStep();
+    // A rewarded video for placement; the screen takes presses again whatever the video did, and
+    // onFinished runs once it was watched to the end.
+    void ShowVideo(const char* placement, std::function<void(XPRewardScreen&)> onFinished);
     void SendPrizeAwarded(bool equip) const;
     void DrawNewGift();
     static bool Connected();
