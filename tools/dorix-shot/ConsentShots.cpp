@@ -3,9 +3,7 @@
 #include "core/AnimationClipLoader.h"
 #include "core/BaseBehaviour.h"
 #include "engine/GameObject.h"
-#include "engine/SceneManager.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "monetisation/ConsentTemplates.h"
 #include "monetisation/GDPRReminderWidget.h"
@@ -18,6 +16,7 @@
 #include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
 #include "shell/TextManager.h"
+#include "tools/dorix-shot/ShotScene.h"
 
 #include <string>
 
@@ -91,12 +90,9 @@ protected:
 };
 
 void RegisterShot(const char* scene, Kind kind, const char* languageTag) {
-    Engine::SceneManager::RegisterScene(scene, [kind, languageTag] {
-        Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
-        auto* shot = Engine::GameObject::Create("Shot")->AddComponent<ConsentShot>();
-        shot->m_kind = kind;
-        shot->m_languageTag = languageTag;
-        shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
+    RegisterShotScene<ConsentShot>(scene, [kind, languageTag](ConsentShot& shot) {
+        shot.m_kind = kind;
+        shot.m_languageTag = languageTag;
     });
 }
 

@@ -6,7 +6,6 @@
 #include "engagement/SnapShot.h"
 #include "engine/EndOfFrame.h"
 #include "engine/GameObject.h"
-#include "engine/SceneManager.h"
 #include "engine/render/ImageFile.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/ui/Canvas.h"
@@ -22,6 +21,7 @@
 #include "shell/ScreenManager.h"
 #include "shell/TextManager.h"
 #include "shell/WidgetKit.h"
+#include "tools/dorix-shot/ShotScene.h"
 
 #include <memory>
 #include <optional>
@@ -111,11 +111,8 @@ private:
 void CrossPromotionShots::Register() {
     for (const auto& [scene, language] :
          {std::pair{INTERSTITIAL, "en-GB"}, std::pair{INTERSTITIAL_AR, "ar-EG"}}) {
-        Engine::SceneManager::RegisterScene(scene, [language = std::string(language)] {
-            Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
-            auto* shot = Engine::GameObject::Create("Shot")->AddComponent<CrossPromotionShot>();
-            shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
-            shot->m_languageTag = language;
-        });
+        RegisterShotScene<CrossPromotionShot>(
+            scene,
+            [language = std::string(language)](CrossPromotionShot& shot) { shot.m_languageTag = language; });
     }
 }

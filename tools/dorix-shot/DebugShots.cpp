@@ -5,14 +5,13 @@
 #include "core/BaseBehaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/SceneManager.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
 #include "shell/debug/DebugMenuTemplates.h"
 #include "shell/debug/DebuggingGUI.h"
 #include "shell/debug/IMGUIDebug.h"
+#include "tools/dorix-shot/ShotScene.h"
 
 namespace {
 
@@ -70,16 +69,8 @@ private:
 } // namespace
 
 void DebugShots::Register() {
-    Engine::SceneManager::RegisterScene(DEBUG_CONSOLE, [] {
-        Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
-        auto* shot = Engine::GameObject::Create("Shot")->AddComponent<DebugConsoleShot>();
-        shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
-    });
-    Engine::SceneManager::RegisterScene(DEBUGGING_PANEL, [] {
-        Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
-        auto* shot = Engine::GameObject::Create("Shot")->AddComponent<DebuggingPanelShot>();
-        shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
-    });
+    RegisterShotScene<DebugConsoleShot>(DEBUG_CONSOLE);
+    RegisterShotScene<DebuggingPanelShot>(DEBUGGING_PANEL);
 }
 
 #else

@@ -13,13 +13,13 @@
 #include "economy/RewardedVideos.h"
 #include "economy/SubscriptionManager.h"
 #include "engine/GameObject.h"
-#include "engine/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/LevelManager.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
+#include "tools/dorix-shot/ShotScene.h"
 
 #include <functional>
 #include <string>
@@ -46,12 +46,7 @@ protected:
 };
 
 void RegisterShot(const char* scene, std::function<void(Engine::Canvas*)> stage) {
-    Engine::SceneManager::RegisterScene(scene, [stage] {
-        Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
-        auto* shot = Engine::GameObject::Create("Shot")->AddComponent<EconomyShot>();
-        shot->m_stage = stage;
-        shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
-    });
+    RegisterShotScene<EconomyShot>(scene, [stage](EconomyShot& shot) { shot.m_stage = stage; });
 }
 
 void StagePopupNoLives(Engine::Canvas*) {

@@ -18,7 +18,6 @@
 #include "engine/GameObject.h"
 #include "engine/NextFrame.h"
 #include "engine/Resources.h"
-#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/render/ImageFile.h"
 #include "engine/storage/KeyValueStore.h"
@@ -34,6 +33,7 @@
 #include "shell/ScreenManager.h"
 #include "shell/TextManager.h"
 #include "shell/WidgetKit.h"
+#include "tools/dorix-shot/ShotScene.h"
 
 #include <cmath>
 #include <optional>
@@ -230,12 +230,7 @@ private:
 };
 
 void RegisterShot(const char* scene, EngagementShot::Kind kind) {
-    Engine::SceneManager::RegisterScene(scene, [kind] {
-        Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
-        auto* shot = Engine::GameObject::Create("Shot")->AddComponent<EngagementShot>();
-        shot->m_kind = kind;
-        shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
-    });
+    RegisterShotScene<EngagementShot>(scene, [kind](EngagementShot& shot) { shot.m_kind = kind; });
 }
 
 } // namespace

@@ -3,14 +3,13 @@
 #include "core/AnimationClipLoader.h"
 #include "core/BaseBehaviour.h"
 #include "engine/GameObject.h"
-#include "engine/SceneManager.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "monetisation/AdsProviderMAX.h"
 #include "platform/MediationSdk.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
 #include "shell/TextManager.h"
+#include "tools/dorix-shot/ShotScene.h"
 
 namespace {
 
@@ -64,12 +63,7 @@ protected:
 };
 
 void RegisterShot(const char* scene, Sdk::AdKind kind) {
-    Engine::SceneManager::RegisterScene(scene, [kind] {
-        Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
-        auto* shot = Engine::GameObject::Create("Shot")->AddComponent<MediationShot>();
-        shot->m_kind = kind;
-        shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
-    });
+    RegisterShotScene<MediationShot>(scene, [kind](MediationShot& shot) { shot.m_kind = kind; });
 }
 
 } // namespace
