@@ -15,8 +15,7 @@
 #include "settings/DorixGameSettingsManager.h"
 #include "settings/SettingsHooks.h"
 #include "shell/PopupBase.h"
-#include "tests/gameplay/PlayFixture.h"
-#include "tests/support/RecordingAnalytics.h"
+#include "tests/gameplay/VideoFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,61 +26,30 @@
 
 namespace {
 
-using GameplayTest::PlayFixture;
+using GameplayTest::VideoFixture;
 using Location = ScoreBar::GameoverLocation;
-using Video = RewardedVideos::VideoResult;
 
 bool IsActive(const Engine::Ref<Engine::GameObject>& object) {
     return object && object->IsActiveSelf();
 }
 
 // Out of moves in the endless game, with rewarded videos and interstitials a test answers.
-class Continue : public PlayFixture {
+class Continue : public VideoFixture {
 protected:
     void SetUp() override {
-        PlayFixture::SetUp();
-        m_canShowHook = RewardedVideos::CanShowUserRequestedAd;
-        m_showHook = RewardedVideos::ShowUserRequestedAd;
-        m_adsHook = Tarvo::SettingsHooks::Current().adsEnabled;
+        VideoFixture::SetUp();
         RewardedVideos::CanShowUserRequestedAd = [this](const std::string&) { return m_videoAvailable; };
         RewardedVideos::ShowUserRequestedAd = [this](std::function<void(Video)> onFinish,
                                                      const std::string& location) {
             m_videoLocations.push_back(location);
             m_pendingVideo = std::move(onFinish);
         };
-        GameplayScreen::s_ads.showInterstitial = [this](const std::string& location,
-                                                        std::function<void()> step) {
-            m_interstitials.push_back(location);
-            m_pendingInterstitial = std::move(step);
-            return m_interstitialShows;
-        };
+        RecordInterstitials();
         GameplayScreen::s_hasInternet = [this] { return m_internet; };
         Settings().oneMoreChanceVariant = false;
         Settings().centreBombContinue = false;
-        Core::Analytics::Handler::SetUserId(std::string("p1"));
-        Core::Analytics::Handler::FlushSession();
-        m_analytics.Clear();
-    }
-    void TearDown() override {
-        RewardedVideos::CanShowUserRequestedAd = m_canShowHook;
-        RewardedVideos::ShowUserRequestedAd = m_showHook;
-        Tarvo::SettingsHooks::Current().adsEnabled = m_adsHook;
-        GameplayScreen::s_ads = {};
-        GameplayScreen::s_hasInternet = nullptr;
-        PlayFixture::TearDown();
     }
 
-    static DorixServerObjects::DorixGameSettings& Settings() {
-        return *DorixGameSettingsManager::Instance()->GetGameSettings();
-    }
-
-    // One hole is left on a full board and the last piece of the tray does not fit.
-    void RunOutOfMoves() {
-        Layout({".1111", "11111", "11.11", "11111", "11111"});
-        Drop(*Offer({Single(1), Double(1, 1)})[0], 0, 0);
-        RunUntilIdle();
-        m_game.RunFrames(5);
-    }
     void AnswerVideo(Video result) {
         ASSERT_TRUE(m_pendingVideo) << "no video was asked for";
         auto answer = std::move(m_pendingVideo);
@@ -93,27 +61,13 @@ protected:
         Screen().OnContinuePressed();
         m_game.RunSeconds(0.3);
     }
-    std::vector<std::string> Sent() {
-        Core::Analytics::Handler::FlushSession();
-        return m_analytics.RecordedNames();
-    }
     static bool Has(const std::vector<std::string>& names, const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     }
 
     bool m_videoAvailable = true;
-    bool m_interstitialShows = false;
     bool m_internet = true;
-    std::vector<std::string> m_videoLocations;
-    std::vector<std::string> m_interstitials;
     std::function<void(Video)> m_pendingVideo;
-    std::function<void()> m_pendingInterstitial;
-    TestSupport::RecordingAnalytics m_analytics;
-
-private:
-    std::function<bool(const std::string&)> m_canShowHook;
-    std::function<void(std::function<void(Video)>, const std::string&)> m_showHook;
-    std::function<bool()> m_adsHook;
 };
 
 TEST_F(Continue, OnlyAFinishedVideoBuysTheBombAnyOtherEndingEndsTheGame) {

@@ -20,8 +20,7 @@
 #include "shell/DorixScreenManager.h"
 #include "shell/PopupBase.h"
 #include "shell/ScreenManager.h"
-#include "tests/gameplay/PlayFixture.h"
-#include "tests/support/RecordingAnalytics.h"
+#include "tests/gameplay/VideoFixture.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/SeasonBackend.h"
 #include "tests/support/loopback/LoopbackBackend.h"
@@ -40,9 +39,8 @@
 namespace {
 
 using Core::Utils::SaveDataManager;
-using GameplayTest::PlayFixture;
+using GameplayTest::VideoFixture;
 using Location = ScoreBar::GameoverLocation;
-using Video = RewardedVideos::VideoResult;
 
 bool IsActive(const Engine::Ref<Engine::GameObject>& object) {
     return object && object->IsActiveSelf();
@@ -54,57 +52,27 @@ ScreenID CurrentScreen() {
 }
 
 // The game-over panel of a game, with the rewarded videos and interstitials a test answers.
-class GameOverPanel : public PlayFixture {
+class GameOverPanel : public VideoFixture {
 protected:
     void SetUp() override {
-        PlayFixture::SetUp();
-        m_canShowHook = RewardedVideos::CanShowUserRequestedAd;
-        m_showHook = RewardedVideos::ShowUserRequestedAd;
+        VideoFixture::SetUp();
         RewardedVideos::CanShowUserRequestedAd = [this](const std::string& location) {
             return location != GameplayScreen::CONTINUE_VIDEO_LOCATION || m_continueVideo;
         };
         RewardedVideos::ShowUserRequestedAd = [](std::function<void(Video)> onFinish, const std::string&) {
             onFinish(Video::Finished);
         };
-        GameplayScreen::s_ads.showInterstitial = [this](const std::string& location,
-                                                        std::function<void()> step) {
-            m_interstitials.push_back(location);
-            m_pendingInterstitial = std::move(step);
-            return m_interstitialShows;
-        };
+        RecordInterstitials();
         GameplayScreen::s_hasInternet = [] { return true; };
         Settings().oneMoreChanceVariant = false;
-        Core::Analytics::Handler::SetUserId(std::string("p1"));
-        Core::Analytics::Handler::FlushSession();
-        m_analytics.Clear();
-    }
-    void TearDown() override {
-        RewardedVideos::CanShowUserRequestedAd = m_canShowHook;
-        RewardedVideos::ShowUserRequestedAd = m_showHook;
-        GameplayScreen::s_ads = {};
-        GameplayScreen::s_hasInternet = nullptr;
-        PlayFixture::TearDown();
     }
 
-    static DorixServerObjects::DorixGameSettings& Settings() {
-        return *DorixGameSettingsManager::Instance()->GetGameSettings();
-    }
-    void RunOutOfMoves() {
-        Layout({".1111", "11111", "11.11", "11111", "11111"});
-        Drop(*Offer({Single(1), Double(1, 1)})[0], 0, 0);
-        RunUntilIdle();
-        m_game.RunFrames(5);
-    }
     // Opens the adventure level on a fresh gameplay screen.
     void OpenLevel(int level) {
         LevelManager::Instance()->SetCurrentLevel(level);
         DorixScreenManager::ReplaceScreen(DorixScreenManager::GAMEPLAY_SCREEN);
         m_game.RunFrames(60);
         m_gameOvers.clear();
-    }
-    std::vector<std::string> Sent() {
-        Core::Analytics::Handler::FlushSession();
-        return m_analytics.RecordedNames();
     }
     // The parameters of the last record of that event.
     JsonTable LastOf(const std::string& name) {
@@ -119,14 +87,6 @@ protected:
     }
 
     bool m_continueVideo = true;
-    bool m_interstitialShows = false;
-    std::vector<std::string> m_interstitials;
-    std::function<void()> m_pendingInterstitial;
-    TestSupport::RecordingAnalytics m_analytics;
-
-private:
-    std::function<bool(const std::string&)> m_canShowHook;
-    std::function<void(std::function<void(Video)>, const std::string&)> m_showHook;
 };
 
 TEST_F(GameOverPanel, NoThanksSharesTheOutOfMovesBoardAndASecondGameOverANewOne) {

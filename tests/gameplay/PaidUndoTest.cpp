@@ -10,8 +10,8 @@
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "settings/SettingsHooks.h"
-#include "tests/gameplay/PlayFixture.h"
-#include "tests/support/RecordingAnalytics.h"
+#include "tests/gameplay/CoinAccountFake.h"
+#include "tests/gameplay/VideoFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,49 +22,24 @@
 
 namespace {
 
-using GameplayTest::PlayFixture;
-using Video = RewardedVideos::VideoResult;
+using GameplayTest::CoinAccountFake;
+using GameplayTest::VideoFixture;
 
 // The undo button charged through the coin account and the rewarded videos the gameplay screen
 // hands it, as a player presses it.
-class PaidUndo : public PlayFixture {
+class PaidUndo : public VideoFixture, public CoinAccountFake {
 protected:
     void SetUp() override {
-        PlayFixture::SetUp();
-        m_balanceHook = CoinAccount::GetBalance;
-        m_recordHook = CoinAccount::RecordChange;
-        m_showHook = RewardedVideos::ShowUserRequestedAd;
-        m_canShowHook = RewardedVideos::CanShowUserRequestedAd;
-        m_noAdsHook = Tarvo::SettingsHooks::Current().hasPurchasedNoAds;
-        CoinAccount::GetBalance = [this] { return m_balance; };
-        CoinAccount::RecordChange = [this](int amount, const std::string& description) {
-            if (!m_ledgerTakes) {
-                return false;
-            }
-            m_ledger.emplace_back(amount, description);
-            m_balance += amount;
-            return true;
-        };
-        RewardedVideos::CanShowUserRequestedAd = [](const std::string&) { return true; };
-        RewardedVideos::ShowUserRequestedAd = [this](std::function<void(Video)> onFinish,
-                                                     const std::string& location) {
-            m_videoLocations.push_back(location);
-            onFinish(m_video);
-        };
-        Tarvo::SettingsHooks::Current().hasPurchasedNoAds = [this] { return m_noAds; };
+        VideoFixture::SetUp();
+        InstallCoinAccount();
+        AnswerVideosAtOnce();
+        AnswerNoAds();
         // The first video undo's question was answered: each press goes to the button.
         Core::Utils::SaveDataManager::SetInt(SaveKeys::GamePlay::FIRST_UNDO, 0);
-        Core::Analytics::Handler::SetUserId(std::string("p1"));
-        Core::Analytics::Handler::FlushSession();
-        m_analytics.Clear();
     }
     void TearDown() override {
-        CoinAccount::GetBalance = m_balanceHook;
-        CoinAccount::RecordChange = m_recordHook;
-        RewardedVideos::ShowUserRequestedAd = m_showHook;
-        RewardedVideos::CanShowUserRequestedAd = m_canShowHook;
-        Tarvo::SettingsHooks::Current().hasPurchasedNoAds = m_noAdsHook;
-        PlayFixture::TearDown();
+        RestoreCoinAccount();
+        VideoFixture::TearDown();
     }
 
     // "method" and "cost" of each "undo_used" sent so far, with "count" checked to run 1, 2, ...
@@ -81,21 +56,6 @@ protected:
         }
         return sent;
     }
-
-    int m_balance = 10000;
-    bool m_ledgerTakes = true;
-    bool m_noAds = false;
-    Video m_video = Video::Finished;
-    std::vector<std::pair<int, std::string>> m_ledger;
-    std::vector<std::string> m_videoLocations;
-    TestSupport::RecordingAnalytics m_analytics;
-
-private:
-    std::function<int()> m_balanceHook;
-    std::function<bool(int, const std::string&)> m_recordHook;
-    std::function<void(std::function<void(Video)>, const std::string&)> m_showHook;
-    std::function<bool(const std::string&)> m_canShowHook;
-    std::function<bool()> m_noAdsHook;
 };
 
 TEST_F(PaidUndo, EachPathUndoesOnlyWhenPaidAndCountsOnlyUndosThatHappened) {

@@ -14,6 +14,7 @@
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "tests/gameplay/BoardFixture.h"
+#include "tests/gameplay/CoinAccountFake.h"
 
 #include <gtest/gtest.h>
 
@@ -28,23 +29,14 @@
 namespace {
 
 using GameplayTest::BoardFixture;
+using GameplayTest::CoinAccountFake;
 
-class Shuffle : public BoardFixture {
+class Shuffle : public BoardFixture, public CoinAccountFake {
 protected:
     void SetUp() override {
         BoardFixture::SetUp();
-        m_balanceHook = CoinAccount::GetBalance;
-        m_recordHook = CoinAccount::RecordChange;
+        InstallCoinAccount();
         m_showHook = RewardedVideos::ShowUserRequestedAd;
-        CoinAccount::GetBalance = [this] { return m_balance; };
-        CoinAccount::RecordChange = [this](int amount, const std::string& description) {
-            if (!m_ledgerTakes) {
-                return false;
-            }
-            m_ledger.emplace_back(amount, description);
-            m_balance += amount;
-            return true;
-        };
         RewardedVideos::ShowUserRequestedAd =
             [this](std::function<void(RewardedVideos::VideoResult)> onFinish, const std::string& location) {
                 m_videoLocations.push_back(location);
@@ -54,8 +46,7 @@ protected:
     }
     void TearDown() override {
         GameplayEvents::TrayShuffled.Unsubscribe<&Shuffle::OnShuffled>(this);
-        CoinAccount::GetBalance = m_balanceHook;
-        CoinAccount::RecordChange = m_recordHook;
+        RestoreCoinAccount();
         RewardedVideos::ShowUserRequestedAd = m_showHook;
         BoardFixture::TearDown();
     }
@@ -70,9 +61,6 @@ protected:
         m_game.RunSeconds(DiceGroupTrayShuffle::REEL_SECONDS + 0.1);
     }
 
-    int m_balance = 10000;
-    bool m_ledgerTakes = true;
-    std::vector<std::pair<int, std::string>> m_ledger;
     RewardedVideos::VideoResult m_videoResult = RewardedVideos::VideoResult::Finished;
     std::vector<std::string> m_videoLocations;
     // coins, cost, pieces
@@ -81,8 +69,6 @@ protected:
 private:
     void OnShuffled(bool coins, int cost, int dice) { m_shuffles.emplace_back(coins, cost, dice); }
 
-    std::function<int()> m_balanceHook;
-    std::function<bool(int, const std::string&)> m_recordHook;
     std::function<void(std::function<void(RewardedVideos::VideoResult)>, const std::string&)> m_showHook;
 };
 

@@ -10,8 +10,7 @@
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "settings/SettingsHooks.h"
-#include "tests/gameplay/PlayFixture.h"
-#include "tests/support/RecordingAnalytics.h"
+#include "tests/gameplay/VideoFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,60 +22,24 @@
 namespace {
 
 using Core::Utils::SaveDataManager;
-using GameplayTest::PlayFixture;
-using Video = RewardedVideos::VideoResult;
+using GameplayTest::VideoFixture;
 
 bool IsActive(const Engine::Ref<Engine::GameObject>& object) {
     return object && object->IsActiveSelf();
 }
 
 // The gameplay screen's own questions and breaks around the rewarded videos.
-class ScreenVideos : public PlayFixture {
+class ScreenVideos : public VideoFixture {
 protected:
     void SetUp() override {
-        PlayFixture::SetUp();
-        m_canShowHook = RewardedVideos::CanShowUserRequestedAd;
-        m_showHook = RewardedVideos::ShowUserRequestedAd;
-        m_noAdsHook = Tarvo::SettingsHooks::Current().hasPurchasedNoAds;
-        RewardedVideos::CanShowUserRequestedAd = [](const std::string&) { return true; };
-        RewardedVideos::ShowUserRequestedAd = [this](std::function<void(Video)> onFinish,
-                                                     const std::string& location) {
-            m_videoLocations.push_back(location);
-            onFinish(m_video);
-        };
-        Tarvo::SettingsHooks::Current().hasPurchasedNoAds = [this] { return m_noAds; };
+        VideoFixture::SetUp();
+        AnswerVideosAtOnce();
+        AnswerNoAds();
         GameplayScreen::s_hasInternet = [] { return true; };
-        Core::Analytics::Handler::SetUserId(std::string("p1"));
-        Core::Analytics::Handler::FlushSession();
-        m_analytics.Clear();
-    }
-    void TearDown() override {
-        RewardedVideos::CanShowUserRequestedAd = m_canShowHook;
-        RewardedVideos::ShowUserRequestedAd = m_showHook;
-        Tarvo::SettingsHooks::Current().hasPurchasedNoAds = m_noAdsHook;
-        GameplayScreen::s_hasInternet = nullptr;
-        PlayFixture::TearDown();
-    }
-    static DorixServerObjects::DorixGameSettings& Settings() {
-        return *DorixGameSettingsManager::Instance()->GetGameSettings();
-    }
-    std::vector<std::string> Sent() {
-        Core::Analytics::Handler::FlushSession();
-        return m_analytics.RecordedNames();
     }
     static long Count(const std::vector<std::string>& names, const std::string& name) {
         return std::count(names.begin(), names.end(), name);
     }
-
-    Video m_video = Video::Finished;
-    bool m_noAds = false;
-    std::vector<std::string> m_videoLocations;
-    TestSupport::RecordingAnalytics m_analytics;
-
-private:
-    std::function<bool(const std::string&)> m_canShowHook;
-    std::function<void(std::function<void(Video)>, const std::string&)> m_showHook;
-    std::function<bool()> m_noAdsHook;
 };
 
 TEST_F(ScreenVideos, OnlyTheFirstVideoUndoAsksAndACancelUndoesNothing) {
