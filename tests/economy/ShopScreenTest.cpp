@@ -18,7 +18,6 @@
 #include "economy/XPManager.h"
 #include "engine/Clipboard.h"
 #include "engine/GameObject.h"
-#include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -32,17 +31,16 @@
 #include "shell/ScreenManager.h"
 #include "shell/TextManager.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/Online.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackPartialOnlineData.h"
 #include "tests/support/loopback/SkinCatalogue.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -67,9 +65,8 @@ constexpr const char* CONFETTI = "Dice Skin 11 Confetti";  // a share
 class ShopSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_GT(m_backend.Start(), 0);
+        ASSERT_TRUE(TestSupport::StartLiveBackend(m_backend));
         ASSERT_TRUE(TestSupport::ServeSkinCatalogue(m_backend));
-        setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
         RewardedVideos::CanShowUserRequestedAd = [](const std::string&) { return true; };
         RewardedVideos::ShowUserRequestedAd = [this](std::function<void(RewardedVideos::VideoResult)> done,
                                                      const std::string& location) {
@@ -80,29 +77,12 @@ protected:
     void TearDown() override {
         RewardedVideos::CanShowUserRequestedAd = nullptr;
         RewardedVideos::ShowUserRequestedAd = nullptr;
-        if (m_game.IsBooted()) {
-            m_game.Shutdown();
-        }
-        m_backend.Stop();
-        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
-    }
-
-    bool Pump(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            m_game.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        TestSupport::StopOnline(m_game, m_backend);
     }
 
     void BootOnline() {
         m_game.BootWithTutorialDone();
-        ASSERT_TRUE(Pump([] { return PlayerHandler::HasAuthPlayer(); }));
-        ASSERT_TRUE(Pump([] {
+        ASSERT_TRUE(TestSupport::WaitUntilOnline(m_game, [] {
             InventoryItemManager* inventory = InventoryItemManager::Instance();
             return ProductManager::Instance()->HasProducts() &&
                    inventory->GetInventoryItemWithClientID(OCEAN) && inventory->GetInventory();
@@ -292,7 +272,7 @@ TEST_F(ShopSessionTest, SkinsEarnedByCoinsVideoGiftAndQuestShowEquipWearAndSurvi
     auto& accounts = *m_backend.FeatureOf<TestSupport::LoopbackPartialOnlineData>();
     // Gains wait for a batch; a game's end sends them as this does.
     Tarvo::MutationHistoryManager::Instance()->RequestSendToServer(true);
-    ASSERT_TRUE(Pump([&] {
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [&] {
         for (const char* skin : {OCEAN, MARBLE, GOLD, FOREST}) {
             if (accounts.Inventory(player, ItemCode(skin)) != 1) {
                 return false;

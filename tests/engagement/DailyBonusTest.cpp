@@ -11,7 +11,6 @@
 #include "engagement/PopupDailyBonus.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
-#include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/storage/KeyValueStore.h"
@@ -23,18 +22,19 @@
 #include "shell/PopupYesNo.h"
 #include "shell/ScreenManager.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/Online.h"
 #include "tests/support/RecordingAnalytics.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/loopback/LoopbackBackend.h"
+#include "tests/support/loopback/SkinCatalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -345,19 +345,10 @@ TEST_F(DailyBonusPopup, OffUnlessTheSettingsSwitchItOnAndNotBeforeTheSecondRun) 
 class DailyBonusSkinDay : public DailyBonusPopup {
 protected:
     void SetUp() override {
-        ASSERT_GT(m_backend.Start(), 0);
-        const std::optional<std::string> text = Engine::Resources::LoadText("items/skin_catalogue");
-        ASSERT_TRUE(text);
-        const JsonValue catalogue = JSON::JsonDecode(*text);
-        ASSERT_NE(catalogue.AsTable(), nullptr);
-        for (const auto& [path, document] : *catalogue.AsTable()) {
-            if (const JsonTable* table = document.AsTable()) {
-                m_backend.SetDocuments(path, *table);
-            }
-        }
-        setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
+        ASSERT_TRUE(TestSupport::StartLiveBackend(m_backend));
+        ASSERT_TRUE(TestSupport::ServeSkinCatalogue(m_backend));
         DailyBonusPopup::SetUp();
-        ASSERT_TRUE(Pump([] {
+        ASSERT_TRUE(TestSupport::WaitUntilOnline(m_game, [] {
             auto* products = Tarvo::Market::ProductManager::Instance();
             auto* inventory = Tarvo::Market::InventoryItemManager::Instance();
             // The inventory's first answer too: arriving after the grant it would stand for an
@@ -371,22 +362,7 @@ protected:
     }
     void TearDown() override {
         DailyBonusPopup::TearDown();
-        if (m_game.IsBooted()) {
-            m_game.Shutdown();
-        }
-        m_backend.Stop();
-        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
-    }
-    bool Pump(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            m_game.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        TestSupport::StopOnline(m_game, m_backend);
     }
     static bool Owns(const char* skin) {
         const auto product = Tarvo::Market::ProductManager::Instance()->GetProductWithClientID(skin);
@@ -427,8 +403,8 @@ TEST_F(DailyBonusSkinDay, TheSkinIsGrantedThroughTheLedgerOnceAndAnOwnedSkinPays
     EXPECT_EQ(Rewarded(), 1u);
     popup->OnClosePressed();
     // The new skin is celebrated once the roll has gone.
-    ASSERT_TRUE(
-        Pump([] { return Engine::SceneManager::FindFirstActive<PopupDiceUnlockWidget>() != nullptr; }));
+    ASSERT_TRUE(TestSupport::RunUntil(
+        m_game, [] { return Engine::SceneManager::FindFirstActive<PopupDiceUnlockWidget>() != nullptr; }));
     Engine::SceneManager::FindFirstActive<PopupDiceUnlockWidget>()->ClosePopup();
     m_game.RunSeconds(1.0);
     EXPECT_TRUE(m_paid.empty());

@@ -1,6 +1,5 @@
 #include "engagement/Postcard.h"
 #include "backend/JSON.h"
-#include "backend/ServerEndpoints.h"
 #include "core/AssetDownloadManager.h"
 #include "core/BucketKeyTable.h"
 #include "core/ContentPack.h"
@@ -14,16 +13,15 @@
 #include "engine/ui/Text.h"
 #include "shell/ScreenManager.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/Online.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/loopback/LoopbackAssets.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackPostcards.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -45,30 +43,13 @@ std::string WinterPack(const std::string& greeting) {
 class PostcardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_GT(m_backend.Start(), 0);
-        setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
+        ASSERT_TRUE(TestSupport::StartLiveBackend(m_backend));
         m_assets = m_backend.FeatureOf<TestSupport::LoopbackAssets>();
         PostcardManager::SetAssetBaseAddress(m_assets->UrlOf("postcards/"));
     }
     void TearDown() override {
-        if (m_game.IsBooted()) {
-            m_game.Shutdown();
-        }
-        m_backend.Stop();
-        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
+        TestSupport::StopOnline(m_game, m_backend);
         PostcardManager::SetAssetBaseAddress(PostcardManager::DEFAULT_ASSET_BASE_ADDRESS);
-    }
-    bool Pump(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            m_game.RunFrames(1);
-            // Real time for the back end's thread; the fetch's half-second limit is real time too.
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        }
-        return true;
     }
     void PutPostcard(const std::string& id, const std::string& path, const std::string& location,
                      std::int64_t start, std::int64_t end) {
@@ -100,9 +81,11 @@ TEST_F(PostcardTest, ADuePostcardIsShownOnceFromItsPackAndPathsThatLeaveTheAddre
     PutPostcard("later", "later.pack", "BOOT", now + 3600000, now + 86400000);
     m_game.BootWithTutorialDone();
     // Requests wait for the player the first run creates.
-    ASSERT_TRUE(Pump(
-        [] { return !Engine::KeyValueStore::Current().GetString(SaveKeys::Plain::AUTH_PLAYER_ID).empty(); }));
-    ASSERT_TRUE(Pump([] { return PostcardManager::Instance()->Requests().size() == 3; }));
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [] {
+        return !Engine::KeyValueStore::Current().GetString(SaveKeys::Plain::AUTH_PLAYER_ID).empty();
+    }));
+    ASSERT_TRUE(
+        TestSupport::RunUntil(m_game, [] { return PostcardManager::Instance()->Requests().size() == 3; }));
     const auto& requests = PostcardManager::Instance()->Requests();
     EXPECT_EQ(requests[0].m_assetBundleURL, m_assets->UrlOf("postcards/winter.pack"));
     EXPECT_EQ(requests[1].m_location, PostcardManager::Location::ANY);
@@ -112,8 +95,9 @@ TEST_F(PostcardTest, ADuePostcardIsShownOnceFromItsPackAndPathsThatLeaveTheAddre
     // next call, so a slow machine asks again.
     for (int attempt = 0; attempt < 5 && Shown().empty(); ++attempt) {
         PostcardManager::Instance()->TryToShowMessage(PostcardManager::Location::BOOT, canvas);
-        ASSERT_TRUE(Pump(
-            [] { return !Shown().empty() || !PostcardManager::Instance()->Requests()[0].m_fetchPending; }));
+        ASSERT_TRUE(TestSupport::RunUntil(m_game, [] {
+            return !Shown().empty() || !PostcardManager::Instance()->Requests()[0].m_fetchPending;
+        }));
     }
     ASSERT_FALSE(Shown().empty());
     // A fetch that ran out of time may have asked once more; from here on the pack is never fetched again.
@@ -139,7 +123,7 @@ TEST_F(PostcardTest, ADuePostcardIsShownOnceFromItsPackAndPathsThatLeaveTheAddre
         m_assets->UrlOf("postcards/winter.pack")));
 
     // Next call: the second postcard, at once from the pack fetched ahead; never the first again.
-    ASSERT_TRUE(Pump([this] {
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [this] {
         return Core::AssetDownload::AssetDownloadManager::Instance()->HasPack(
                    m_assets->UrlOf("postcards/spring.pack")) &&
                !PostcardManager::Instance()->Requests()[1].m_fetchPending;

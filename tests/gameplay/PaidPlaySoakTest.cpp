@@ -16,7 +16,9 @@
 #include "shell/DorixScreenManager.h"
 #include "shell/PopupBase.h"
 #include "tests/gameplay/PlayFixture.h"
+#include "tests/support/Online.h"
 #include "tests/support/PlayBot.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackPartialOnlineData.h"
 
@@ -29,7 +31,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -44,14 +45,15 @@ constexpr int MAX_ACTIONS_PER_GAME = 3000;
 constexpr const char* GRANT = "Soak grant";
 constexpr float TIME_SCALE = 8.0f;
 constexpr int BOARD = 4;
+// Each wait for the back end; the ledger's answers queue behind a busy machine's other tests.
+constexpr double WAIT_SECONDS = 30;
 
 // The endless game against the loopback back end, with coins per points, coin undos and shuffles,
 // and rewarded videos answered on the next step, as a player on a slow network would see them.
 class PaidPlaySoak : public PlayFixture {
 protected:
     void SetUp() override {
-        ASSERT_GT(m_backend.Start(), 0);
-        setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
+        ASSERT_TRUE(TestSupport::StartLiveBackend(m_backend));
         unsetenv(Tarvo::ServerEndpoints::ENV_TEST);
         m_recordHook = CoinAccount::RecordChange;
         m_showHook = RewardedVideos::ShowUserRequestedAd;
@@ -75,7 +77,7 @@ protected:
             return false;
         };
         PlayFixture::SetUp();
-        ASSERT_TRUE(Pump([] { return PlayerHandler::HasAuthPlayer(); }));
+        ASSERT_TRUE(TestSupport::WaitUntilOnline(m_game, nullptr, WAIT_SECONDS));
         ASSERT_TRUE(Settled());
 
         auto& settings = *DorixGameSettingsManager::Instance()->GetGameSettings();
@@ -118,24 +120,17 @@ protected:
     TestSupport::LoopbackPartialOnlineData& Accounts() {
         return *m_backend.FeatureOf<TestSupport::LoopbackPartialOnlineData>();
     }
-    bool Pump(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            m_game.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
     // Every coin change recorded has been acknowledged by the back end.
     bool Settled() {
         Tarvo::MutationHistoryManager* ledger = Tarvo::MutationHistoryManager::Instance();
-        return Pump([ledger] {
-            ledger->RequestSendToServer(true);
-            return ledger->GetPendingMutations().empty();
-        });
+        // Each frame sends the batch again; a frame every two milliseconds keeps that to a pace the
+        // back end answers between two.
+        return TestSupport::RunUntil([this] { m_game.RunFrames(1); },
+                                     [ledger] {
+                                         ledger->RequestSendToServer(true);
+                                         return ledger->GetPendingMutations().empty();
+                                     },
+                                     WAIT_SECONDS, std::chrono::milliseconds(2));
     }
     void AnswerVideo() {
         if (!m_pendingVideo) {

@@ -6,7 +6,7 @@
 #include "engagement/SeasonCompetition.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "tests/support/GameHarness.h"
-#include "tests/support/RunUntil.h"
+#include "tests/support/Online.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackCompetitions.h"
 #include "tests/support/loopback/LoopbackGameSettings.h"
@@ -40,7 +40,7 @@ struct SeasonBackend {
     // "christmasSettings", the earlier competitions, then "c1" at 10 (snow) to 20 (elf).
     bool Start() { return Start(Options()); }
     bool Start(const Options& options) {
-        if (backend.Start() <= 0) {
+        if (!StartLiveBackend(backend)) {
             return false;
         }
         backend.FeatureOf<LoopbackGameSettings>()->Set("christmasSettings", options.christmasSettings);
@@ -49,7 +49,6 @@ struct SeasonBackend {
             competitions->PutCompetition(id, competition);
         }
         competitions->PutCompetition("c1", CompetitionJson(options.msRemaining, 10, 20));
-        setenv(Tarvo::ServerEndpoints::ENV_LIVE, backend.BaseUrl().c_str(), 1);
         return true;
     }
     void Stop() {
@@ -57,14 +56,13 @@ struct SeasonBackend {
         unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
     }
 
-    // The booted game has its player and the season's settings.
-    static bool IsOnline() {
-        const auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
-        return !Tarvo::Server::Instance()->AuthDetails().GetAuthPlayerId().empty() && settings &&
-               settings->christmasSettings && settings->christmasSettings->on;
-    }
+    // Frames until the booted game has its player and the season's settings.
     static bool WaitUntilOnline(GameHarness& game) {
-        return RunUntil(game, [] { return IsOnline(); });
+        return TestSupport::WaitUntilOnline(game, HasSeasonSettings);
+    }
+    static bool HasSeasonSettings() {
+        const auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
+        return settings && settings->christmasSettings && settings->christmasSettings->on;
     }
 
     LoopbackBackend backend;
