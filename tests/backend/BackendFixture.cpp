@@ -9,10 +9,9 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Paths.h"
 #include "settings/DorixServer.h"
+#include "tests/support/RunUntil.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -72,15 +71,7 @@ void BackendFixture::RestartIn(const std::filesystem::path& dir) {
 }
 
 bool BackendFixture::Pump(const std::function<bool()>& done, double realSecondsLimit) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSecondsLimit);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        Engine::Application::RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
+    return TestSupport::RunUntil(done, realSecondsLimit);
 }
 
 void BackendFixture::RunSeconds(double seconds) {

@@ -28,14 +28,15 @@
 #include "shell/PopupYesNo.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Online.h"
 #include "tests/support/PlayBot.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,28 +48,8 @@ namespace {
 
 class GameAgainstBackend : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_GT(m_backend.Start(), 0);
-        setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_game.IsBooted()) {
-            m_game.Shutdown();
-        }
-        m_backend.Stop();
-        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
-    }
-    bool Pump(const std::function<bool()>& done, double seconds = 20) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            m_game.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
+    void SetUp() override { ASSERT_TRUE(TestSupport::StartLiveBackend(m_backend)); }
+    void TearDown() override { TestSupport::StopOnline(m_game, m_backend); }
     // Other features (the level catalogue) fetch as well once a player exists.
     std::vector<LoopbackBackend::Received> UsersRequests() const {
         std::vector<LoopbackBackend::Received> users;
@@ -105,8 +86,9 @@ TEST_F(GameAgainstBackend, AFirstRunCreatesThePlayerOnceAndALaterRunFetchesIt) {
     EXPECT_EQ(DorixServer::Instance()->AuthDetails().GetAuthGameId(), "dorix");
     EXPECT_EQ(DorixServer::Instance()->AuthDetails().GetAuthGameEditionId(), "android");
     EXPECT_EQ(static_cast<Tarvo::Server*>(DorixServer::Instance()), Tarvo::Server::Instance());
-    ASSERT_TRUE(Pump([] { return !StoredPlayerId().empty(); }));
-    Pump([] { return false; }, 0.5);
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [] { return !StoredPlayerId().empty(); }));
+    TestSupport::RunUntil(
+        m_game, [] { return false; }, 0.5);
     const std::vector<LoopbackBackend::Received> sent = UsersRequests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
@@ -130,7 +112,7 @@ TEST_F(GameAgainstBackend, AFirstRunCreatesThePlayerOnceAndALaterRunFetchesIt) {
     bool answered = false;
     TarvoRequests::Users::GetUsers(
         options, nullptr, [&](const auto&) { answered = true; }, nullptr);
-    ASSERT_TRUE(Pump([&] { return answered; }));
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [&] { return answered; }));
     LoopbackBackend::Received signedOne = UsersRequests().back();
     EXPECT_EQ(signedOne.authPlayerId, playerId);
     EXPECT_TRUE(signedOne.hasHash);
@@ -150,8 +132,9 @@ TEST_F(GameAgainstBackend, AFirstRunCreatesThePlayerOnceAndALaterRunFetchesIt) {
     m_game.Shutdown();
     m_backend.ClearRequests();
     m_game.Boot();
-    ASSERT_TRUE(Pump([&] { return !UsersRequests().empty(); }));
-    Pump([] { return false; }, 0.5);
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [&] { return !UsersRequests().empty(); }));
+    TestSupport::RunUntil(
+        m_game, [] { return false; }, 0.5);
     const std::vector<LoopbackBackend::Received> later = UsersRequests();
     ASSERT_EQ(later.size(), 1u);
     EXPECT_EQ(later[0].method, "GET");
@@ -169,7 +152,8 @@ TEST_F(GameAgainstBackend, WithoutABackEndTheGamePlaysAWholeGameAndTheNextRunCre
     m_backend.Stop();
     LogCapture log;
     m_game.Boot();
-    Pump([] { return false; }, 1.0);
+    TestSupport::RunUntil(
+        m_game, [] { return false; }, 1.0);
     m_game.RunSeconds(20);
     EXPECT_TRUE(StoredPlayerId().empty());
     EXPECT_TRUE(Tarvo::Server::Instance()->NetworkLoss());
@@ -212,8 +196,9 @@ TEST_F(GameAgainstBackend, WithoutABackEndTheGamePlaysAWholeGameAndTheNextRunCre
 
     ASSERT_EQ(m_backend.Start(port), port);
     m_game.Boot();
-    ASSERT_TRUE(Pump([] { return !StoredPlayerId().empty(); }));
-    Pump([] { return false; }, 0.5);
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [] { return !StoredPlayerId().empty(); }));
+    TestSupport::RunUntil(
+        m_game, [] { return false; }, 0.5);
     const std::vector<LoopbackBackend::Received> sent = UsersRequests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
@@ -231,7 +216,7 @@ TEST_F(GameAgainstBackend, AnUpgradeAnswerOpensOneStoreQuestionAndStopsTheQueue)
         return std::optional<LoopbackBackend::Reply>(LoopbackBackend::Reply{426, std::string()});
     });
     m_game.Boot();
-    ASSERT_TRUE(Pump([] { return Tarvo::Server::Instance()->IsQueuePaused(); }));
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [] { return Tarvo::Server::Instance()->IsQueuePaused(); }));
     TarvoRequests::Users::UsersOptions options;
     TarvoRequests::Users::GetUsers(options, nullptr, nullptr, nullptr);
     m_game.RunSeconds(5);
@@ -270,22 +255,24 @@ std::vector<LoopbackBackend::Received> PutsWith(const std::vector<LoopbackBacken
 TEST_F(GameAgainstBackend, TheHashedAdvertisingIdAndThePushTokenAreSentOnlyWhenTheyDiffer) {
     Platform::AdvertisingIdentifier::SetIdentifier("abc-DEF", true);
     m_game.Boot();
-    ASSERT_TRUE(Pump([&] { return !PutsWith(UsersRequests(), "advertising_id").empty(); }));
+    ASSERT_TRUE(
+        TestSupport::RunUntil(m_game, [&] { return !PutsWith(UsersRequests(), "advertising_id").empty(); }));
     // The MD5 of the upper-cased identifier, in upper-case hex.
     const std::string hashed = "09AB51A694515D727F9C4C4294E3B38F";
     EXPECT_EQ(PutsWith(UsersRequests(), "advertising_id")[0].args.Get("advertising_id").AsString(), hashed);
-    ASSERT_TRUE(Pump([&] {
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [&] {
         const auto& player = PlayerHandler::Instance()->GetPlayer();
         return player && player->advertisingID.value_or("") == hashed;
     }));
 
     AppDelegateMerrow::RegisteredForRemoteNotifications.Send("token-1");
-    ASSERT_TRUE(Pump([] {
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [] {
         const auto& player = PlayerHandler::Instance()->GetPlayer();
         return player && player->pushNotificationToken.value_or("") == "token-1";
     }));
     AppDelegateMerrow::RegisteredForRemoteNotifications.Send("token-1");
-    Pump([] { return false; }, 0.5);
+    TestSupport::RunUntil(
+        m_game, [] { return false; }, 0.5);
     EXPECT_EQ(PutsWith(UsersRequests(), "push_notification_token").size(), 1u);
     EXPECT_EQ(PutsWith(UsersRequests(), "advertising_id").size(), 1u);
     m_game.Shutdown();
@@ -297,8 +284,10 @@ TEST_F(GameAgainstBackend, TheHashedAdvertisingIdAndThePushTokenAreSentOnlyWhenT
         Platform::AdvertisingIdentifier::SetIdentifier(identifier, tracking);
         m_backend.ClearRequests();
         m_game.Boot();
-        ASSERT_TRUE(Pump([] { return PlayerHandler::Instance()->GetPlayer() != nullptr; }));
-        Pump([] { return false; }, 0.5);
+        ASSERT_TRUE(
+            TestSupport::RunUntil(m_game, [] { return PlayerHandler::Instance()->GetPlayer() != nullptr; }));
+        TestSupport::RunUntil(
+            m_game, [] { return false; }, 0.5);
         EXPECT_TRUE(PutsWith(UsersRequests(), "advertising_id").empty());
         m_game.Shutdown();
     }
@@ -307,7 +296,8 @@ TEST_F(GameAgainstBackend, TheHashedAdvertisingIdAndThePushTokenAreSentOnlyWhenT
 
 TEST_F(GameAgainstBackend, TheConsentRecordOfThePlayerAnswerReachesTheConsentManager) {
     m_game.Boot();
-    ASSERT_TRUE(Pump([] { return PlayerHandler::Instance()->GetPlayer() != nullptr; }));
+    ASSERT_TRUE(
+        TestSupport::RunUntil(m_game, [] { return PlayerHandler::Instance()->GetPlayer() != nullptr; }));
     m_game.Shutdown();
     const std::string id = StoredPlayerId();
     // The back end's record says the device's consent was revoked; the next fetch carries it.
@@ -329,14 +319,15 @@ TEST_F(GameAgainstBackend, TheConsentRecordOfThePlayerAnswerReachesTheConsentMan
             return LoopbackBackend::Reply{200, LoopbackBackend::Success(resources)};
         });
     m_game.Boot();
-    ASSERT_TRUE(Pump([] { return PlayerHandler::Instance()->GetPlayer() != nullptr; }));
+    ASSERT_TRUE(
+        TestSupport::RunUntil(m_game, [] { return PlayerHandler::Instance()->GetPlayer() != nullptr; }));
     // The manager weighs the record once it has the settings, which a cached copy does not announce.
     Core::GDPR::GDPRManager::Instance()->HandleGameSettingsUpdated();
     const auto revoked = [] {
         return Core::Utils::SaveDataManager::GetInt(SaveKeys::GDPR::AGREED,
                                                     Core::GDPR::GDPRManager::DEVICE_CONSENT, -1) == 0;
     };
-    EXPECT_TRUE(Pump(revoked));
+    EXPECT_TRUE(TestSupport::RunUntil(m_game, revoked));
 }
 
 // The store locale of the no-ads product stands in for a country the back end lacks: one update a run.
@@ -353,7 +344,7 @@ TEST_F(GameAgainstBackend, APlayerWithoutACountryGetsTheStoreCountryOfTheNoAdsPr
                                                  {"order", JsonList{JsonValue("product_no_ads")}}});
     Platform::DeviceLocation::SetCountry("DE");
     m_game.Boot();
-    ASSERT_TRUE(Pump([] {
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [] {
         return Tarvo::Market::ProductManager::Instance()->GetNoAdsProduct() != nullptr &&
                PlayerHandler::Instance()->GetPlayer() != nullptr;
     }));
@@ -370,13 +361,15 @@ TEST_F(GameAgainstBackend, APlayerWithoutACountryGetsTheStoreCountryOfTheNoAdsPr
         return std::optional<LoopbackBackend::Reply>();
     });
     m_game.Boot();
-    ASSERT_TRUE(Pump([&] {
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [&] {
         *catalogueIn = Tarvo::Market::ProductManager::Instance()->GetNoAdsProduct() != nullptr;
         return !PutsWith(UsersRequests(), "country").empty();
     }));
-    ASSERT_TRUE(Pump([] { return PlayerHandler::Instance()->GetPlayer()->country.value_or("") == "DE"; }));
+    ASSERT_TRUE(TestSupport::RunUntil(
+        m_game, [] { return PlayerHandler::Instance()->GetPlayer()->country.value_or("") == "DE"; }));
     Core::Utils::DeviceSettings::SendRecievedCountryCodeEvent("FR");
-    Pump([] { return false; }, 0.5);
+    TestSupport::RunUntil(
+        m_game, [] { return false; }, 0.5);
     const auto puts = PutsWith(UsersRequests(), "country");
     ASSERT_EQ(puts.size(), 1u);
     EXPECT_EQ(puts[0].args.Get("country").AsString(), "DE");

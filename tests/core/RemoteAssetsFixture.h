@@ -7,6 +7,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/render/ImageFile.h"
 #include "engine/storage/Paths.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/loopback/LoopbackAssets.h"
 #include "tests/support/loopback/LoopbackBackend.h"
@@ -15,7 +16,6 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 
 // A manual-clock world with a private cache folder and the loopback back end serving files.
 class RemoteAssetsFixture : public ::testing::Test {
@@ -39,15 +39,8 @@ protected:
     // Frames until done, each with a short real pause for the back end's thread; false after five
     // real seconds.
     bool Pump(const std::function<bool()>& done, int realPauseMicros = 300) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            m_world.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(realPauseMicros));
-        }
-        return true;
+        return TestSupport::RunUntil([this] { m_world.RunFrames(1); }, done, 5,
+                                     std::chrono::microseconds(realPauseMicros));
     }
 
     static std::string Png(int width, int height, Engine::Color colour) {

@@ -7,6 +7,7 @@
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Paths.h"
+#include "tests/support/RunUntil.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -60,15 +61,7 @@ std::string MarketFixture::PlayerId() const {
 }
 
 bool MarketFixture::Pump(const std::function<bool()>& done, double realSecondsLimit) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSecondsLimit);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        Engine::Application::RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
+    return TestSupport::RunUntil(done, realSecondsLimit);
 }
 
 void MarketFixture::RunFrames(int frames) {

@@ -1,23 +1,12 @@
-#include "core/SingletonRegistry.h"
-#include "core/WebImage.h"
 #include "engagement/FacebookHelper.h"
 #include "engagement/RankingWidget.h"
 #include "engine/Resources.h"
-#include "engine/TestWorld.h"
-#include "engine/net/HttpClient.h"
 #include "engine/render/ImageFile.h"
-#include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "platform/SocialNetwork.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/loopback/LoopbackAssets.h"
-#include "tests/support/loopback/LoopbackBackend.h"
+#include "tests/core/RemoteAssetsFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <functional>
-#include <thread>
 
 namespace {
 
@@ -25,14 +14,13 @@ using Core::Facebook::FacebookHelper;
 using Core::Facebook::RankingWidget;
 using Platform::SocialNetwork;
 
-class RankingTest : public ::testing::Test {
+class RankingTest : public RemoteAssetsFixture {
 protected:
     void SetUp() override {
-        Core::Utils::SingletonRegistry::ResetAll();
-        Engine::Paths::SetTemporaryCachePath(m_cache.Path());
-        Core::Utils::WebImage::ResetForTests();
-        m_backend.Start();
-        m_assets = m_backend.FeatureOf<TestSupport::LoopbackAssets>();
+        RemoteAssetsFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         SocialNetwork::Profile profile;
         profile.loggedIn = true;
         profile.me = {"100", "Sam", 320, ""};
@@ -51,23 +39,8 @@ protected:
                        ->GetComponent<RankingWidget>();
     }
     void TearDown() override {
-        Engine::Net::HttpClient::Shutdown();
-        m_backend.Stop();
         SocialNetwork::Reset();
-        Core::Utils::WebImage::ResetForTests();
-        Core::Utils::SingletonRegistry::ResetAll();
-        Engine::Paths::Reset();
-    }
-    bool Pump(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            m_world.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return true;
+        RemoteAssetsFixture::TearDown();
     }
     bool AllPicturesIn(size_t rows) const {
         size_t with = 0;
@@ -77,10 +50,6 @@ protected:
         return with >= rows;
     }
 
-    Engine::TestWorld m_world;
-    TestSupport::TempDir m_cache;
-    TestSupport::LoopbackBackend m_backend;
-    TestSupport::LoopbackAssets* m_assets = nullptr;
     RankingWidget* m_widget = nullptr;
 };
 

@@ -1,12 +1,12 @@
 #include "backend/JSON.h"
-#include "backend/Server.h"
-#include "backend/ServerEndpoints.h"
 #include "backend/TarvoEvents.h"
 #include "core/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 #include "monetisation/AnalyticLocalStorage.h"
 #include "monetisation/Dispatcher.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/Online.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/loopback/LoopbackAnalytics.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackGameSettings.h"
@@ -38,31 +38,12 @@ constexpr const char* EVENT = "page_probe";
 class AnalyticsPagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_GT(m_backend.Start(), 0);
+        ASSERT_TRUE(TestSupport::StartLiveBackend(m_backend));
         m_port = m_backend.Port();
         // A settings document newer than the one baked into the game, so each fetch is an update.
         m_backend.FeatureOf<TestSupport::LoopbackGameSettings>()->Set("adsIconOn", true);
-        setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
     }
-    void TearDown() override {
-        if (m_game.IsBooted()) {
-            m_game.Shutdown();
-        }
-        m_backend.Stop();
-        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
-    }
-    bool Pump(const std::function<bool()>& done, double seconds = 20) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            m_game.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-    static bool HasPlayer() { return !Tarvo::Server::Instance()->AuthDetails().GetAuthPlayerId().empty(); }
+    void TearDown() override { TestSupport::StopOnline(m_game, m_backend); }
     std::filesystem::path Page(int n) const {
         return m_game.DataDir() / ("cached_analytics_" + std::to_string(n));
     }
@@ -98,7 +79,7 @@ protected:
             m_game.Pause();
             m_game.Resume();
         }
-        ASSERT_FALSE(HasPlayer());
+        ASSERT_FALSE(TestSupport::IsSignedIn());
         m_game.Shutdown();
         ASSERT_EQ(m_backend.Start(m_port), m_port);
     }
@@ -120,8 +101,9 @@ TEST_F(AnalyticsPagesTest, PagesWaitForAPlayerAndAreThenSentOnceEachAndDeleted) 
     Tarvo::Utils::TarvoEvents::SendGameSettingsUpdatedEvent();
     EXPECT_TRUE(std::filesystem::exists(Page(0)));
 
-    ASSERT_TRUE(Pump([this] { return ProbesReceived().size() == 30; }));
-    Pump([] { return false; }, 0.5);
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [this] { return ProbesReceived().size() == 30; }));
+    TestSupport::RunUntil(
+        m_game, [] { return false; }, 0.5);
     for (const auto& [probe, count] : ProbesReceived()) {
         EXPECT_EQ(count, 1) << "probe " << probe;
     }
@@ -133,7 +115,7 @@ TEST_F(AnalyticsPagesTest, PagesWaitForAPlayerAndAreThenSentOnceEachAndDeleted) 
 
 TEST_F(AnalyticsPagesTest, ADamagedPageIsMovedAsideAndTheOthersStillGo) {
     m_game.Boot();
-    ASSERT_TRUE(Pump(HasPlayer));
+    ASSERT_TRUE(TestSupport::WaitUntilOnline(m_game));
     ASSERT_TRUE(::Utils::FileUtils::WriteTextFile(Page(0).string(), "{\"not\":\"a list\"}"));
     ASSERT_TRUE(::Utils::FileUtils::WriteTextFile(
         Page(1).string(), R"([{"event_type":"page_probe","parameters":{"i":7},"order":0}])"));
@@ -142,12 +124,12 @@ TEST_F(AnalyticsPagesTest, ADamagedPageIsMovedAsideAndTheOthersStillGo) {
     EXPECT_FALSE(std::filesystem::exists(Page(0)));
     EXPECT_TRUE(std::filesystem::exists(Page(0).string() + AnalyticLocalStorage::DAMAGED_SUFFIX));
     EXPECT_FALSE(std::filesystem::exists(Page(1)));
-    ASSERT_TRUE(Pump([this] { return ProbesReceived().count(7) == 1; }));
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [this] { return ProbesReceived().count(7) == 1; }));
 }
 
 TEST_F(AnalyticsPagesTest, APageWhoseUploadIsAlreadyInTheCacheFileIsNotSentTwice) {
     m_game.Boot();
-    ASSERT_TRUE(Pump(HasPlayer));
+    ASSERT_TRUE(TestSupport::WaitUntilOnline(m_game));
     // Uploads get no answer for now, so the batch stays queued.
     m_backend.SetScript(
         [](const LoopbackBackend::Received& received) -> std::optional<LoopbackBackend::Reply> {
@@ -170,9 +152,10 @@ TEST_F(AnalyticsPagesTest, APageWhoseUploadIsAlreadyInTheCacheFileIsNotSentTwice
     m_backend.SetScript(nullptr);
     m_game.Boot();
     EXPECT_FALSE(std::filesystem::exists(Page(0)));
-    ASSERT_TRUE(Pump([this] { return ProbesReceived().count(3) == 1; }));
+    ASSERT_TRUE(TestSupport::RunUntil(m_game, [this] { return ProbesReceived().count(3) == 1; }));
     Tarvo::Utils::TarvoEvents::SendGameSettingsUpdatedEvent();
-    Pump([] { return false; }, 0.5);
+    TestSupport::RunUntil(
+        m_game, [] { return false; }, 0.5);
     EXPECT_EQ(ProbesReceived()[3], 1);
 }
 

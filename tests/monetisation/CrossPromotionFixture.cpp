@@ -3,9 +3,9 @@
 #include "backend/JsonList.h"
 #include "backend/ServerEndpoints.h"
 #include "monetisation/CrossPromotionLocation.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/loopback/LoopbackAssets.h"
 
-#include <chrono>
 #include <cstdlib>
 
 void CrossPromotionFixture::SetUp() {
@@ -58,15 +58,7 @@ void CrossPromotionFixture::Serve(const std::vector<Location>& locations, const 
 }
 
 bool CrossPromotionFixture::Pump(const std::function<bool()>& done, double realSecondsLimit) {
-    const auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
-            realSecondsLimit) {
-            return false;
-        }
-        m_game.RunFrames(1);
-    }
-    return true;
+    return TestSupport::RunUntil(m_game, done, realSecondsLimit);
 }
 
 std::string CrossPromotionFixture::AssetUrl(const std::string& path) const {

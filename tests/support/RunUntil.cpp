@@ -1,5 +1,6 @@
 #include "tests/support/RunUntil.h"
 
+#include "engine/Application.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/WindowGame.h"
 
@@ -18,6 +19,11 @@ bool RunUntil(const std::function<void()>& frame, const std::function<bool()>& d
         std::this_thread::sleep_for(pause);
     }
     return true;
+}
+
+bool RunUntil(const std::function<bool()>& done, double realSeconds) {
+    return RunUntil([] { Engine::Application::RunFrames(1); }, done, realSeconds,
+                    std::chrono::microseconds(200));
 }
 
 bool RunUntil(GameHarness& game, const std::function<bool()>& done, double realSeconds) {
