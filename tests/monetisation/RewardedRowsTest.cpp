@@ -1,3 +1,4 @@
+#include "tests/monetisation/RewardedRows.h"
 #include "economy/CoinAccount.h"
 #include "economy/LivesManager.h"
 #include "economy/PopupCoinShop.h"
@@ -46,15 +47,9 @@ protected:
 };
 
 TEST_F(RewardedRowsTest, TheCoinShopsVideoRowPaysItsCoinsAfterTheCountdown) {
-    auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
-    if (!settings->softCurrencySettings) {
-        settings->softCurrencySettings =
-            std::make_shared<DorixServerObjects::DorixGameSettings::SoftCurrencySettings>();
-    }
-    settings->softCurrencySettings->freeCoinsForVideo = 250;
-    auto* shop = PopupBase::ShowPopup<PopupCoinShop>(PopupCoinShop::TEMPLATE_PATH, nullptr);
+    RewardedRows::PayForVideo(250);
+    auto* shop = RewardedRows::OpenCoinShop();
     ASSERT_NE(shop, nullptr);
-    shop->Init(PopupCoinShop::State::SHOP, "shop");
     m_game.RunFrames(2);
     ASSERT_TRUE(shop->m_watchVideoObject->IsActiveSelf());
     const int before = CoinAccount::Balance();
@@ -68,10 +63,8 @@ TEST_F(RewardedRowsTest, TheCoinShopsVideoRowPaysItsCoinsAfterTheCountdown) {
 }
 
 TEST_F(RewardedRowsTest, TheOutOfLivesVideoGivesALifeAfterTheCountdownAndASkipGivesNone) {
+    RewardedRows::SpendEveryLife();
     LivesManager* lives = LivesManager::Instance();
-    while (lives->GetNumLives() > 0) {
-        lives->DeductLife();
-    }
     Engine::Ref<PopupNoLives> popup(PopupBase::ShowPopup<PopupNoLives>(PopupNoLives::TEMPLATE_PATH, nullptr));
     ASSERT_NE(popup.Get(), nullptr);
     m_game.RunFrames(2);

@@ -17,6 +17,7 @@
 #include "settings/DorixGameSettings.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/PopupBase.h"
+#include "tests/monetisation/RewardedRows.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/WindowGame.h"
 
@@ -77,15 +78,9 @@ protected:
 };
 
 TEST_F(RewardedRowsWindowTest, TheCoinShopsVideoRowPaysAfterTheCountdown) {
-    auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
-    if (!settings->softCurrencySettings) {
-        settings->softCurrencySettings =
-            std::make_shared<DorixServerObjects::DorixGameSettings::SoftCurrencySettings>();
-    }
-    settings->softCurrencySettings->freeCoinsForVideo = 250;
-    auto* shop = PopupBase::ShowPopup<PopupCoinShop>(PopupCoinShop::TEMPLATE_PATH, nullptr);
+    RewardedRows::PayForVideo(250);
+    auto* shop = RewardedRows::OpenCoinShop();
     ASSERT_NE(shop, nullptr);
-    shop->Init(PopupCoinShop::State::SHOP, "shop");
     m_game.RunFrames(60);
     ASSERT_TRUE(shop->m_watchVideoObject->IsActiveInHierarchy());
     Shot("ads-coin-shop-video-row");
@@ -97,19 +92,16 @@ TEST_F(RewardedRowsWindowTest, TheCoinShopsVideoRowPaysAfterTheCountdown) {
     WatchTheCard("ads-rewarded-card-coins");
     EXPECT_EQ(CoinAccount::Balance(), before + 250);
     // The shop answered and closed; opened again it shows the new balance.
-    auto* again = PopupBase::ShowPopup<PopupCoinShop>(PopupCoinShop::TEMPLATE_PATH, nullptr);
+    auto* again = RewardedRows::OpenCoinShop();
     ASSERT_NE(again, nullptr);
-    again->Init(PopupCoinShop::State::SHOP, "shop");
     m_game.RunFrames(60);
     EXPECT_EQ(again->m_currentCoinTotal->GetText(), std::to_string(before + 250));
     Shot("ads-coin-shop-paid");
 }
 
 TEST_F(RewardedRowsWindowTest, TheOutOfLivesVideoGivesALifeAfterTheCountdown) {
+    RewardedRows::SpendEveryLife();
     LivesManager* lives = LivesManager::Instance();
-    while (lives->GetNumLives() > 0) {
-        lives->DeductLife();
-    }
     auto* popup = PopupBase::ShowPopup<PopupNoLives>(PopupNoLives::TEMPLATE_PATH, nullptr);
     ASSERT_NE(popup, nullptr);
     m_game.RunFrames(60);
