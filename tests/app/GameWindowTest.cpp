@@ -1,5 +1,3 @@
-#include "core/BucketKeyTable.h"
-#include "engagement/DailyBonusRules.h"
 #include "engagement/PopUpSettings.h"
 #include "engagement/PopupDailyBonus.h"
 #include "engagement/PopupWhatsNewValentine.h"
@@ -7,9 +5,7 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Locale.h"
-#include "engine/Time.h"
 #include "engine/Window.h"
-#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -31,6 +27,7 @@
 #include "shell/HapticFeedbackManager.h"
 #include "shell/PopupBase.h"
 #include "shell/ScreenManager.h"
+#include "tests/support/DailyRollOffer.h"
 #include "tests/support/PlayBot.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/WindowGame.h"
@@ -368,22 +365,7 @@ TEST_F(GameWindowTest, PicturesOfTheHomeScreens) {
     ASSERT_TRUE(m_game.Click(RectTransform::Of(map->GetGameObject()->FindChild("Header/BackButton"))));
     ASSERT_TRUE(m_play.WaitForScreen(ScreenID::START_SCREEN));
 
-    auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
-    settings->dailyBonusMasterSwitch = true;
-    settings->dailyBonusArray = std::vector<int32_t>{10, 15, 20, 25, 30, 40, 50};
-    settings->dailyBonusAltDiceBonus = 250;
-    auto set = std::make_shared<DorixServerObjects::DorixGameSettings::DailyBonusSet>();
-    set->dice7orLess = 1.0f;
-    set->doubleDice = 1.0f;
-    settings->dailyBonusProbabilitySets =
-        std::vector<Tarvo::ServerRecord<DorixServerObjects::DorixGameSettings::DailyBonusSet>>{set};
-    Engine::KeyValueStore& store = Engine::KeyValueStore::Current();
-    store.SetInt(SaveKeys::Plain::DAILY_BONUS_NUM_BOOTS, 3);
-    store.SetInt(SaveKeys::Plain::DAILY_BONUS_NUM_CONTINUOUS_DAYS, 2);
-    store.SetString(
-        SaveKeys::Plain::DAILY_BONUS_PREVIOUS_PLAY_TIME,
-        DailyBonusRules::EncodeStoredDate(DailyBonusRules::LocalMidnight(Engine::Time::EpochMillis()) -
-                                          DailyBonusRules::REAL_DAY_MS / 2));
+    TestSupport::OfferDailyRoll();
     PopupDailyBonus::CheckForDailyBonusPopup(PopupDailyBonus::Locations::START_SCREEN);
     Engine::GameObject* daily = nullptr;
     ASSERT_TRUE(m_game.RunUntil([&daily] {

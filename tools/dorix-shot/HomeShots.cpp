@@ -1,16 +1,12 @@
 #include "tools/dorix-shot/HomeShots.h"
 
-#include "core/BucketKeyTable.h"
 #include "economy/PopupSpendCoins.h"
-#include "engagement/DailyBonusRules.h"
 #include "engagement/PopupDailyBonus.h"
 #include "engagement/PopupWhatsNewShuffle.h"
 #include "engagement/PopupWhatsNewValentine.h"
 #include "engagement/RatingWidget.h"
 #include "engagement/StartScreen.h"
 #include "engine/SceneManager.h"
-#include "engine/Time.h"
-#include "engine/storage/KeyValueStore.h"
 #include "gameplay/ChallengeScreen.h"
 #include "gameplay/LevelManager.h"
 #include "settings/DorixGameSettingsManager.h"
@@ -23,6 +19,7 @@
 #include "shell/PopupPausedAfterSoftReset.h"
 #include "shell/PopupYesNo.h"
 #include "shell/TextManager.h"
+#include "tests/support/DailyRollOffer.h"
 #include "tools/dorix-shot/HomeStage.h"
 
 #include <memory>
@@ -43,26 +40,6 @@ void BeatThirteenLevels() {
 
 void OpenMap() {
     DorixScreenManager::PushScreen(DorixScreenManager::CHALLENGER_SCREEN, false);
-}
-
-// The third day in a row, with the roll paying coins.
-void OfferDailyRoll() {
-    auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
-    settings->dailyBonusMasterSwitch = true;
-    settings->dailyBonusArray = std::vector<int32_t>{10, 15, 20, 25, 30, 40, 50};
-    settings->dailyBonusAltDiceBonus = 250;
-    auto set = std::make_shared<DorixServerObjects::DorixGameSettings::DailyBonusSet>();
-    set->dice7orLess = 1.0f;
-    set->doubleDice = 1.0f;
-    settings->dailyBonusProbabilitySets =
-        std::vector<Tarvo::ServerRecord<DorixServerObjects::DorixGameSettings::DailyBonusSet>>{set};
-    Engine::KeyValueStore& store = Engine::KeyValueStore::Current();
-    store.SetInt(SaveKeys::Plain::DAILY_BONUS_NUM_BOOTS, 3);
-    store.SetInt(SaveKeys::Plain::DAILY_BONUS_NUM_CONTINUOUS_DAYS, 2);
-    store.SetString(
-        SaveKeys::Plain::DAILY_BONUS_PREVIOUS_PLAY_TIME,
-        DailyBonusRules::EncodeStoredDate(DailyBonusRules::LocalMidnight(Engine::Time::EpochMillis()) -
-                                          DailyBonusRules::REAL_DAY_MS / 2));
 }
 
 template <class Popup>
@@ -110,7 +87,7 @@ void HomeShots::Register() {
                   daily->OnRollPressed();
               }
           }}},
-        OfferDailyRoll);
+        TestSupport::OfferDailyRoll);
     HomeStage::Register("Shots/WhatsNewValentine", {{0, [] {
                                                          if (auto* popup = Show<PopupWhatsNewValentine>(
                                                                  PopupWhatsNewValentine::TEMPLATE_PATH)) {
