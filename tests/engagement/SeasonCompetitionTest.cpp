@@ -102,22 +102,9 @@ TEST(SeasonCompetitionRules, PersonalTargetDaysAndGoalBar) {
     EXPECT_FLOAT_EQ(Season::GoalFraction(3, -5), 1.0f);
 }
 
-class SeasonCompetitionBackendTest : public ::testing::Test {
+class SeasonCompetitionBackendTest : public TestSupport::SeasonFixture {
 protected:
     void SetUp() override { ASSERT_TRUE(m_season.Start()); }
-    void TearDown() override {
-        if (m_game.IsBooted()) {
-            m_game.Shutdown();
-        }
-        m_season.Stop();
-    }
-    void BootOnline() {
-        m_game.BootWithTutorialDone();
-        ASSERT_TRUE(TestSupport::SeasonBackend::WaitUntilOnline(m_game));
-    }
-
-    TestSupport::SeasonBackend m_season;
-    TestSupport::GameHarness m_game;
 };
 
 TEST_F(SeasonCompetitionBackendTest, AGameOverScoresForTheTeamButNotForAPlayerWhoLeft) {

@@ -30,7 +30,7 @@ namespace Season = SeasonCompetition;
 
 using TestSupport::CompetitionJson;
 
-class SeasonJoinTest : public ::testing::Test {
+class SeasonJoinTest : public TestSupport::SeasonFixture {
 protected:
     void SetUp() override {
         TestSupport::SeasonBackend::Options options;
@@ -40,16 +40,6 @@ protected:
         other["client_id"] = "halloween2017";
         options.earlier.emplace_back("a_other", other);
         ASSERT_TRUE(m_season.Start(options));
-    }
-    void TearDown() override {
-        if (m_game.IsBooted()) {
-            m_game.Shutdown();
-        }
-        m_season.Stop();
-    }
-    void BootOnline() {
-        m_game.BootWithTutorialDone();
-        ASSERT_TRUE(TestSupport::SeasonBackend::WaitUntilOnline(m_game));
     }
     // The join popup in its explanation state, once it has fetched the season's competition.
     PopupSeasonCompetition* OpenJoinPopup() {
@@ -64,8 +54,6 @@ protected:
                    : nullptr;
     }
 
-    TestSupport::SeasonBackend m_season;
-    TestSupport::GameHarness m_game;
     std::vector<int> m_answers;
 };
 

@@ -49,7 +49,7 @@ bool Owns(const char* skin) {
     return product && inventory != nullptr && inventory->HasPurchasedProduct(product.get());
 }
 
-class SeasonalExtraTest : public ::testing::Test {
+class SeasonalExtraTest : public TestSupport::SeasonFixture {
 protected:
     void SetUp() override {
         TestSupport::SeasonBackend::Options options;
@@ -59,15 +59,9 @@ protected:
         // The skins' products as the game ships them, so the prizes are granted through the ledger.
         ASSERT_TRUE(TestSupport::ServeSkinCatalogue(m_season.backend));
     }
-    void TearDown() override {
-        if (m_game.IsBooted()) {
-            m_game.Shutdown();
-        }
-        m_season.Stop();
-    }
     void BootOnline() {
-        m_game.BootWithTutorialDone();
-        ASSERT_TRUE(TestSupport::SeasonBackend::WaitUntilOnline(m_game));
+        SeasonFixture::BootOnline();
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(TestSupport::RunUntil(m_game, [] {
             auto* products = Tarvo::Market::ProductManager::Instance();
             return products != nullptr && products->GetProductWithClientID(GOAL_SKIN) != nullptr;
@@ -109,8 +103,6 @@ protected:
         return true;
     }
 
-    TestSupport::SeasonBackend m_season;
-    TestSupport::GameHarness m_game;
     StartScreenSeasonalExtra* m_extra = nullptr;
 };
 

@@ -11,6 +11,8 @@
 #include "tests/support/loopback/LoopbackCompetitions.h"
 #include "tests/support/loopback/LoopbackGameSettings.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -67,6 +69,20 @@ struct SeasonBackend {
 
     LoopbackBackend backend;
     LoopbackCompetitions* competitions = nullptr;
+};
+
+// The booted game against the seasonal back end; a test's SetUp starts m_season as it needs it.
+class SeasonFixture : public ::testing::Test {
+protected:
+    void TearDown() override { StopOnline(m_game, m_season.backend); }
+    // A later run of the game, online with the season's settings.
+    void BootOnline() {
+        m_game.BootWithTutorialDone();
+        ASSERT_TRUE(SeasonBackend::WaitUntilOnline(m_game));
+    }
+
+    SeasonBackend m_season;
+    GameHarness m_game;
 };
 
 } // namespace TestSupport
