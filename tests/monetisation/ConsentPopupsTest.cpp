@@ -26,12 +26,12 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/PointerDriver.h"
 #include "tests/support/RecordingAnalytics.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackConsent.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -94,10 +94,8 @@ protected:
     // Runs frames until the back end holds count answers for the version, then a few more.
     bool WaitForAnswers(std::size_t count) { return WaitForAnswers(count, Version()); }
     bool WaitForAnswers(std::size_t count, const std::string& consentID) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (AnswersFor(consentID).size() < count && std::chrono::steady_clock::now() < deadline) {
-            m_game.RunFrames(1);
-        }
+        TestSupport::RunUntil(m_game,
+                              [this, count, &consentID] { return AnswersFor(consentID).size() >= count; });
         m_game.RunFrames(30);
         return AnswersFor(consentID).size() == count;
     }

@@ -16,12 +16,12 @@
 #include "shell/DorixBootstrap.h"
 #include "shell/PopupBase.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackConsent.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -94,11 +94,8 @@ protected:
     // Runs frames until the back end has count consent uploads and the client has their answers (or
     // a real-time limit passes).
     bool WaitForUploads(std::size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while ((Uploads().size() < count || !ConsentRequestsSettled()) &&
-               std::chrono::steady_clock::now() < deadline) {
-            m_game.RunFrames(1);
-        }
+        TestSupport::RunUntil(
+            m_game, [this, count] { return Uploads().size() >= count && ConsentRequestsSettled(); });
         m_game.RunFrames(10);
         return Uploads().size() == count;
     }
@@ -106,12 +103,9 @@ protected:
     // arrives in the middle of a test's count.
     bool WaitForSettings() {
         Tarvo::GameSettingsManager* settings = Tarvo::GameSettingsManager::Instance();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while ((!settings->HasSettings() || settings->IsRequestOutstanding() || !ConsentRequestsSettled()) &&
-               std::chrono::steady_clock::now() < deadline) {
-            m_game.RunFrames(1);
-        }
-        return settings->HasSettings() && !settings->IsRequestOutstanding() && ConsentRequestsSettled();
+        return TestSupport::RunUntil(m_game, [this, settings] {
+            return settings->HasSettings() && !settings->IsRequestOutstanding() && ConsentRequestsSettled();
+        });
     }
     static std::vector<std::string>
     UploadedIds(const std::vector<TestSupport::LoopbackConsent::Upload>& uploads) {

@@ -5,12 +5,12 @@
 #include "settings/GameSettingsExtensions.h"
 #include "settings/GameSettingsManager.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackGameSettings.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -53,15 +53,10 @@ TEST(AdRecordCacheTest, TheAdRecordTheBackEndSentRulesInterstitialsAfterTheCache
         }
         std::optional<TestSupport::GameHarness> game(std::in_place);
         game->Boot();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        auto fetched = [] {
+        ASSERT_TRUE(TestSupport::RunUntil(*game, [] {
             const auto& settings = DorixGameSettingsManager::Instance()->GetGameSettings();
             return settings && settings->adSettings && settings->adSettings->interstitialStartDelay == 30000;
-        };
-        while (!fetched() && std::chrono::steady_clock::now() < deadline) {
-            game->RunFrames(1);
-        }
-        ASSERT_TRUE(fetched()) << "the back end's settings never arrived";
+        })) << "the back end's settings never arrived";
         game->RunFrames(30);
         game->Shutdown();
         backend.Stop();

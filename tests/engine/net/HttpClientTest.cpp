@@ -1,6 +1,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/Application.h"
 #include "engine/TestWorld.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/SelfSignedCert.h"
 #include "tests/support/TempDir.h"
 
@@ -54,11 +55,7 @@ std::optional<HttpResponse> SendAndWait(HttpRequest request, std::thread::id* de
             *deliveredOn = std::this_thread::get_id();
         }
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!answer && std::chrono::steady_clock::now() < deadline) {
-        Engine::Application::RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    TestSupport::RunUntil([&answer] { return answer.has_value(); });
     return answer;
 }
 
