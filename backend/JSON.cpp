@@ -8,27 +8,46 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using FloatSelector = JSON::FloatSelector;
 
+// The bytes from first to last but the quote and the backslash.
+constexpr std::array<bool, 256> PlainBytes(int first, int last) {
+    std::array<bool, 256> table{};
+    for (int c = first; c <= last; ++c) {
+        table[c] = c != '"' && c != '\\';
+    }
+    return table;
+}
+
 // Bytes a decoded string copies as they are, in runs: everything but the quote, the backslash and the
 // start of a multi-byte character (which is checked).
-constexpr std::array<bool, 256> PLAIN_READ = [] {
-    std::array<bool, 256> table{};
-    for (int c = 0; c < 0x80; ++c) {
-        table[c] = c != '"' && c != '\\';
+constexpr std::array<bool, 256> PLAIN_READ = PlainBytes(0, 0x7F);
+
+// Bytes the writer copies as they are: 32 to 126 but the quote and the backslash.
+constexpr std::array<bool, 256> PLAIN_WRITE = PlainBytes(32, 126);
+
+// The escapes that stand for one character: the letter after the backslash and the character. The
+// writer uses them the other way round for what it does not copy as it is.
+constexpr std::pair<char, char> SHORT_ESCAPES[] = {{'"', '"'},  {'\\', '\\'}, {'/', '/'},  {'b', '\b'},
+                                                   {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'}};
+
+constexpr std::array<char, 256> ESCAPED_CHAR = [] {
+    std::array<char, 256> table{};
+    for (const auto& [letter, c] : SHORT_ESCAPES) {
+        table[static_cast<unsigned char>(letter)] = c;
     }
     return table;
 }();
 
-// Bytes the writer copies as they are: 32 to 126 but the quote and the backslash.
-constexpr std::array<bool, 256> PLAIN_WRITE = [] {
-    std::array<bool, 256> table{};
-    for (int c = 32; c <= 126; ++c) {
-        table[c] = c != '"' && c != '\\';
+constexpr std::array<char, 256> ESCAPE_LETTER = [] {
+    std::array<char, 256> table{};
+    for (const auto& [letter, c] : SHORT_ESCAPES) {
+        table[static_cast<unsigned char>(c)] = letter;
     }
     return table;
 }();
@@ -56,56 +75,47 @@ constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
     return BytesBelow(word ^ (ONES * c), 1);
 }
 
-// Moves p to the first quote, backslash or byte above 127, eight bytes at a time.
-const char* SkipPlainRead(const char* p, const char* end) {
+// Moves p to the first byte that is not plain, eight bytes at a time where stops flags the bytes of a
+// word that are not, then byte by byte.
+template <class WordStops>
+const char* SkipPlain(const char* p, const char* end, const std::array<bool, 256>& plain, WordStops stops) {
     if constexpr (std::endian::native == std::endian::little) {
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
-            const std::uint64_t stops = BytesEqual(word, '"') | BytesEqual(word, '\\') | (word & HIGHS);
-            if (stops) {
-                return p + std::countr_zero(stops) / 8;
+            if (const std::uint64_t flags = stops(word)) {
+                return p + std::countr_zero(flags) / 8;
             }
             p += 8;
         }
     }
-    while (p != end && PLAIN_READ[static_cast<unsigned char>(*p)]) {
+    while (p != end && plain[static_cast<unsigned char>(*p)]) {
         ++p;
     }
     return p;
+}
+
+// Moves p to the first quote, backslash or byte above 127.
+const char* SkipPlainRead(const char* p, const char* end) {
+    return SkipPlain(p, end, PLAIN_READ, [](std::uint64_t word) {
+        return BytesEqual(word, '"') | BytesEqual(word, '\\') | (word & HIGHS);
+    });
 }
 
 // Moves p to the first byte the writer escapes.
 const char* SkipPlainWrite(const char* p, const char* end) {
-    if constexpr (std::endian::native == std::endian::little) {
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            const std::uint64_t stops = BytesEqual(word, '"') | BytesEqual(word, '\\') |
-                                        BytesBelow(word, 0x20) | BytesEqual(word, 0x7F) | (word & HIGHS);
-            if (stops) {
-                return p + std::countr_zero(stops) / 8;
-            }
-            p += 8;
-        }
-    }
-    while (p != end && PLAIN_WRITE[static_cast<unsigned char>(*p)]) {
-        ++p;
-    }
-    return p;
+    return SkipPlain(p, end, PLAIN_WRITE, [](std::uint64_t word) {
+        return BytesEqual(word, '"') | BytesEqual(word, '\\') | BytesBelow(word, 0x20) |
+               BytesEqual(word, 0x7F) | (word & HIGHS);
+    });
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+// An optional sign, consumed; true when it is a minus.
+bool TakeSign(const char*& p, const char* stop) {
+    if (p == stop || (*p != '+' && *p != '-')) {
+        return false;
     }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    return *p++ == '-';
 }
 
 // The characters of a number's run: "0123456789+-.eE".
@@ -123,11 +133,7 @@ bool IsNumberChar(char c) {
 
 // An optional sign and decimal digits, within 64 bits; the integer rules of the number typing.
 bool ParseInteger(const char* p, const char* stop, std::int64_t& out) {
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
+    const bool negative = TakeSign(p, stop);
     if (p == stop) {
         return false;
     }
@@ -187,11 +193,7 @@ std::int64_t DecimalMagnitude(const char* p, const char* stop) {
     std::int64_t magnitude = integerDigits > 0 ? integerDigits - 1 : leading;
     if (p != stop) {
         ++p;
-        bool negative = false;
-        if (*p == '+' || *p == '-') {
-            negative = *p == '-';
-            ++p;
-        }
+        const bool negative = TakeSign(p, stop);
         std::int64_t exponent = 0;
         for (; p != stop; ++p) {
             exponent = std::min<std::int64_t>(exponent * 10 + (*p - '0'), std::int64_t{1} << 40);
@@ -232,11 +234,7 @@ bool QuickFloat(const char* p, const char* stop, float& out) {
             return false;
         }
         ++p;
-        bool negative = false;
-        if (p != stop && (*p == '+' || *p == '-')) {
-            negative = *p == '-';
-            ++p;
-        }
+        const bool negative = TakeSign(p, stop);
         if (p == stop || stop - p > 3) {
             return false;
         }
@@ -259,11 +257,7 @@ bool QuickFloat(const char* p, const char* stop, float& out) {
 
 // A float in the invariant form: an optional sign, digits with an optional point, an optional exponent.
 bool ParseFloat(const char* p, const char* stop, float& out) {
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
+    const bool negative = TakeSign(p, stop);
     // from_chars would take a second minus sign itself.
     if (p == stop || *p == '+' || *p == '-') {
         return false;
@@ -337,11 +331,37 @@ private:
     // Members and items are gathered on shared stacks and moved into their container once it is complete,
     // so every container is allocated once at its final size.
     JsonValue ParseObject() {
+        return ParseContainer<JSON::TOKEN_CURLY_CLOSE>(m_members, [this] {
+            // The name is read in place; the value may push members of its own, so it is read apart.
+            const std::size_t slot = m_members.size();
+            if (!ParseString(m_members.emplace_back().first) || NextToken() != JSON::TOKEN_COLON) {
+                return false;
+            }
+            JsonValue member = ParseValue();
+            if (!m_ok) {
+                return false;
+            }
+            m_members[slot].second = std::move(member);
+            return true;
+        });
+    }
+
+    JsonValue ParseArray() {
+        return ParseContainer<JSON::TOKEN_SQUARED_CLOSE>(m_items, [this] {
+            m_items.push_back(ParseValue());
+            return m_ok;
+        });
+    }
+
+    // An object or an array from its opening character to its closing one, each entry read by
+    // parseEntry (false when it fails) onto the stack, from which the container takes its own.
+    template <int CLOSE, class Entry, class ParseEntry>
+    JsonValue ParseContainer(std::vector<Entry>& stack, ParseEntry parseEntry) {
         // Bounded so that hostile nesting cannot exhaust the stack.
         if (++m_depth > JSON::MAX_DEPTH) {
             return Fail();
         }
-        const std::size_t base = m_members.size();
+        const std::size_t base = stack.size();
         // Each token consumed here is one character, already looked at.
         ++m_at;
         while (true) {
@@ -351,62 +371,23 @@ private:
             case JSON::TOKEN_COMMA:
                 ++m_at;
                 break;
-            case JSON::TOKEN_CURLY_CLOSE: {
+            case CLOSE: {
                 ++m_at;
                 --m_depth;
-                // A repeated name keeps its first place and takes the later value.
-                const auto first = m_members.begin() + static_cast<std::ptrdiff_t>(base);
-                JsonTable table = JsonTable::FromEntries(std::vector<JsonTable::Entry>(
-                    std::make_move_iterator(first), std::make_move_iterator(m_members.end())));
-                m_members.erase(first, m_members.end());
-                return JsonValue(std::move(table));
-            }
-            default: {
-                // The name is read in place; the value may push members of its own, so it is read apart.
-                const std::size_t slot = m_members.size();
-                if (!ParseString(m_members.emplace_back().first)) {
-                    return Fail();
+                const auto first = stack.begin() + static_cast<std::ptrdiff_t>(base);
+                std::vector<Entry> entries(std::make_move_iterator(first),
+                                           std::make_move_iterator(stack.end()));
+                stack.erase(first, stack.end());
+                if constexpr (CLOSE == JSON::TOKEN_CURLY_CLOSE) {
+                    // A repeated name keeps its first place and takes the later value.
+                    return JsonValue(JsonTable::FromEntries(std::move(entries)));
+                } else {
+                    return JsonValue(JsonList(std::move(entries)));
                 }
-                if (NextToken() != JSON::TOKEN_COLON) {
-                    return Fail();
-                }
-                JsonValue member = ParseValue();
-                if (!m_ok) {
-                    return JsonValue();
-                }
-                m_members[slot].second = std::move(member);
-                break;
-            }
-            }
-        }
-    }
-
-    JsonValue ParseArray() {
-        if (++m_depth > JSON::MAX_DEPTH) {
-            return Fail();
-        }
-        const std::size_t base = m_items.size();
-        ++m_at;
-        while (true) {
-            switch (LookAhead()) {
-            case JSON::TOKEN_NONE:
-                return Fail();
-            case JSON::TOKEN_COMMA:
-                ++m_at;
-                break;
-            case JSON::TOKEN_SQUARED_CLOSE: {
-                ++m_at;
-                --m_depth;
-                const auto first = m_items.begin() + static_cast<std::ptrdiff_t>(base);
-                JsonList list(std::vector<JsonValue>(std::make_move_iterator(first),
-                                                     std::make_move_iterator(m_items.end())));
-                m_items.erase(first, m_items.end());
-                return JsonValue(std::move(list));
             }
             default:
-                m_items.push_back(ParseValue());
-                if (!m_ok) {
-                    return JsonValue();
+                if (!parseEntry()) {
+                    return Fail();
                 }
                 break;
             }
@@ -464,59 +445,39 @@ private:
             return false;
         }
         const char c = *m_at;
-        switch (c) {
-        case '"':
-        case '\\':
-        case '/':
-            out.push_back(c);
-            break;
-        case 'b':
-            out.push_back('\b');
-            break;
-        case 'f':
-            out.push_back('\f');
-            break;
-        case 'n':
-            out.push_back('\n');
-            break;
-        case 'r':
-            out.push_back('\r');
-            break;
-        case 't':
-            out.push_back('\t');
-            break;
-        case 'u': {
+        if (const char escaped = ESCAPED_CHAR[static_cast<unsigned char>(c)]) {
+            out.push_back(escaped);
             ++m_at;
-            std::uint32_t unit = 0;
-            if (!ReadHex4(unit)) {
-                return false;
-            }
-            char32_t codePoint = unit;
-            if (unit >= 0xD800 && unit <= 0xDBFF) {
-                // The two characters after the digits are taken as the backslash and u of the low half.
-                std::uint32_t low = 0;
-                if (!SkipUnits(2) || !ReadHex4(low)) {
-                    return false;
-                }
-                // A high surrogate without its low half fails the string.
-                if (low < 0xDC00 || low > 0xDFFF) {
-                    return false;
-                }
-                codePoint = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-            } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                // So does a low surrogate on its own.
-                return false;
-            }
-            JsonValue::AppendUtf8(out, codePoint);
             return true;
         }
-        default:
+        if (c != 'u') {
             // Any other character is dropped with the backslash; a character is dropped whole, since a
             // string cannot hold half of a surrogate pair.
             JsonValue::ReadCodePoint(m_at, m_end);
             return true;
         }
         ++m_at;
+        std::uint32_t unit = 0;
+        if (!ReadHex4(unit)) {
+            return false;
+        }
+        char32_t codePoint = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            // The two characters after the digits are taken as the backslash and u of the low half.
+            std::uint32_t low = 0;
+            if (!SkipUnits(2) || !ReadHex4(low)) {
+                return false;
+            }
+            // A high surrogate without its low half fails the string.
+            if (low < 0xDC00 || low > 0xDFFF) {
+                return false;
+            }
+            codePoint = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            // So does a low surrogate on its own.
+            return false;
+        }
+        JsonValue::AppendUtf8(out, codePoint);
         return true;
     }
 
@@ -524,13 +485,10 @@ private:
         if (m_end - m_at < 4) {
             return false;
         }
-        unit = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int digit = HexValue(m_at[i]);
-            if (digit < 0) {
-                return false;
-            }
-            unit = (unit << 4) | static_cast<std::uint32_t>(digit);
+        // Unsigned, so no sign is taken; nor is a 0x.
+        const auto [stop, error] = std::from_chars(m_at, m_at + 4, unit, 16);
+        if (error != std::errc() || stop != m_at + 4) {
+            return false;
         }
         m_at += 4;
         return true;
@@ -828,42 +786,22 @@ private:
                 break;
             }
             const unsigned char c = static_cast<unsigned char>(*p);
-            switch (c) {
-            case '"':
-                m_builder.Append("\\\"");
-                break;
-            case '\\':
-                m_builder.Append("\\\\");
-                break;
-            case '\b':
-                m_builder.Append("\\b");
-                break;
-            case '\f':
-                m_builder.Append("\\f");
-                break;
-            case '\n':
-                m_builder.Append("\\n");
-                break;
-            case '\r':
-                m_builder.Append("\\r");
-                break;
-            case '\t':
-                m_builder.Append("\\t");
-                break;
-            default:
-                if (c < 0x80) {
-                    AppendUnitEscape(c);
+            // The slash is plain here, so only the quote, the backslash and the controls with a letter
+            // of their own take a short escape.
+            if (const char letter = ESCAPE_LETTER[c]) {
+                const char escape[] = {'\\', letter};
+                m_builder.Append(escape, sizeof escape);
+            } else if (c < 0x80) {
+                AppendUnitEscape(c);
+            } else {
+                const char32_t codePoint = JsonValue::ReadCodePoint(p, end);
+                if (codePoint < 0x10000) {
+                    AppendUnitEscape(codePoint);
                 } else {
-                    const char32_t codePoint = JsonValue::ReadCodePoint(p, end);
-                    if (codePoint < 0x10000) {
-                        AppendUnitEscape(codePoint);
-                    } else {
-                        AppendUnitEscape(0xD800 + ((codePoint - 0x10000) >> 10));
-                        AppendUnitEscape(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-                    }
-                    continue;
+                    AppendUnitEscape(0xD800 + ((codePoint - 0x10000) >> 10));
+                    AppendUnitEscape(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
                 }
-                break;
+                continue;
             }
             ++p;
         }
@@ -1026,6 +964,19 @@ private:
     TextBuilder& m_builder;
 };
 
+// The text serialize writes, or nullopt (and no partial text) when it fails.
+template <class Serialize>
+std::optional<std::string> Write(Serialize serialize) {
+    std::string text;
+    TextBuilder builder(text);
+    Writer writer(builder);
+    if (!serialize(writer)) {
+        return std::nullopt;
+    }
+    builder.Finish();
+    return text;
+}
+
 } // namespace
 
 JsonValue JSON::JsonDecode(std::string_view json) {
@@ -1059,14 +1010,7 @@ std::optional<std::string> JSON::JsonEncode(const JsonValue& json) {
 }
 
 std::optional<std::string> JSON::JsonEncode(const JsonTable& table) {
-    std::string text;
-    TextBuilder builder(text);
-    Writer writer(builder);
-    if (!writer.SerializeTable(table)) {
-        return std::nullopt;
-    }
-    builder.Finish();
-    return text;
+    return Write([&table](Writer& writer) { return writer.SerializeTable(table); });
 }
 
 JsonValue JSON::Decode(std::string_view json, bool& success, FloatSelector floats) {
@@ -1092,12 +1036,5 @@ JsonValue JSON::DecodeAscii(std::span<const std::uint8_t> json, FloatSelector fl
 }
 
 std::optional<std::string> JSON::Encode(const JsonValue& json, bool isPretty) {
-    std::string text;
-    TextBuilder builder(text);
-    Writer writer(builder);
-    if (!writer.SerializeValue(json, isPretty, 0)) {
-        return std::nullopt;
-    }
-    builder.Finish();
-    return text;
+    return Write([&](Writer& writer) { return writer.SerializeValue(json, isPretty, 0); });
 }
