@@ -3,24 +3,13 @@
 #include "engine/Random.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <system_error>
 
 namespace Tarvo {
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 struct Named {
     std::string_view name;
@@ -37,6 +26,15 @@ constexpr std::array<Named, 21> NAMES{{
     {"olive", {128, 128, 0, 255}},   {"navy", {0, 0, 128, 255}},          {"teal", {0, 128, 128, 255}},
 }};
 
+std::optional<Engine::Color> FindName(std::string_view name) {
+    for (const Named& named : NAMES) {
+        if (named.name == name) {
+            return named.color;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<Engine::Color> HtmlColor::Parse(std::string_view text) {
@@ -45,30 +43,23 @@ std::optional<Engine::Color> HtmlColor::Parse(std::string_view text) {
     }
     std::string_view digits = text.substr(1);
     if (digits.size() != 3 && digits.size() != 4 && digits.size() != 6 && digits.size() != 8) {
-        for (const Named& named : NAMES) {
-            if (named.name == digits) {
-                return named.color;
-            }
-        }
-        return std::nullopt;
+        return FindName(digits);
     }
-    std::array<int, 8> values{};
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        values[i] = HexDigit(digits[i]);
-        if (values[i] < 0) {
-            // "#" + a name of six letters is still a name.
-            for (const Named& named : NAMES) {
-                if (named.name == digits) {
-                    return named.color;
-                }
-            }
-            return std::nullopt;
-        }
+    // At most eight digits, so they fit; unsigned, so no sign is taken, nor is a 0x.
+    std::uint32_t bits = 0;
+    const char* end = digits.data() + digits.size();
+    if (const auto [stop, error] = std::from_chars(digits.data(), end, bits, 16);
+        error != std::errc() || stop != end) {
+        // "#" + a name of six letters is still a name.
+        return FindName(digits);
     }
+    const auto digit = [&](std::size_t index) {
+        return static_cast<int>((bits >> (4 * (digits.size() - 1 - index))) & 0xF);
+    };
     const bool shortForm = digits.size() <= 4;
     const auto channel = [&](std::size_t index) -> std::uint8_t {
-        return static_cast<std::uint8_t>(shortForm ? values[index] * 17
-                                                   : values[2 * index] * 16 + values[2 * index + 1]);
+        return static_cast<std::uint8_t>(shortForm ? digit(index) * 17
+                                                   : digit(2 * index) * 16 + digit(2 * index + 1));
     };
     const bool hasAlpha = digits.size() == 4 || digits.size() == 8;
     return Engine::Color{channel(0), channel(1), channel(2), hasAlpha ? channel(3) : std::uint8_t{255}};
