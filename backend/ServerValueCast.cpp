@@ -25,6 +25,28 @@ bool TruncateToInteger(double value, Int& out) {
     return true;
 }
 
+// A long fits only the 64-bit integer, even when its value would fit a narrower one.
+template <typename Int>
+bool CastToInteger(const JsonValue& value, Int& out) {
+    switch (value.Kind()) {
+    case JsonKind::Int:
+        out = value.AsInt();
+        return true;
+    case JsonKind::Long:
+        if constexpr (sizeof(Int) < sizeof(std::int64_t)) {
+            return false;
+        } else {
+            out = value.AsLong();
+            return true;
+        }
+    case JsonKind::Float:
+    case JsonKind::Double:
+        return TruncateToInteger(FloatingOf(value), out);
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool ServerValueCast::IsNumber(const JsonValue& value) {
@@ -40,31 +62,11 @@ bool ServerValueCast::TryToCast(const JsonValue& value, bool& out) {
 }
 
 bool ServerValueCast::TryToCast(const JsonValue& value, std::int32_t& out) {
-    switch (value.Kind()) {
-    case JsonKind::Int:
-        out = value.AsInt();
-        return true;
-    case JsonKind::Float:
-    case JsonKind::Double:
-        return TruncateToInteger(FloatingOf(value), out);
-    default:
-        // A long stays out of an int even when its value would fit.
-        return false;
-    }
+    return CastToInteger(value, out);
 }
 
 bool ServerValueCast::TryToCast(const JsonValue& value, std::int64_t& out) {
-    switch (value.Kind()) {
-    case JsonKind::Int:
-    case JsonKind::Long:
-        out = value.AsLong();
-        return true;
-    case JsonKind::Float:
-    case JsonKind::Double:
-        return TruncateToInteger(FloatingOf(value), out);
-    default:
-        return false;
-    }
+    return CastToInteger(value, out);
 }
 
 bool ServerValueCast::TryToCast(const JsonValue& value, float& out) {
