@@ -21,6 +21,18 @@ Engine::Vector2 EaseVector(Ease::EaseFunction ease, float t, Engine::Vector2 fro
     return {ease(t, from.x, to.x - from.x, duration), ease(t, from.y, to.y - from.y, duration)};
 }
 
+// Sets the alpha through set while the target lives; once it has gone the tween ends.
+template <class T, class Set>
+auto WhileAlive(Engine::Ref<T> target, Set set) {
+    return [target, set](float alpha) {
+        if (!target) {
+            return false;
+        }
+        set(target.Get(), alpha);
+        return true;
+    };
+}
+
 } // namespace
 
 void GraphicUtils::SetGraphicAlpha(Engine::Graphic* image, float alpha) {
@@ -30,9 +42,7 @@ void GraphicUtils::SetGraphicAlpha(Engine::Graphic* image, float alpha) {
 }
 
 void GraphicUtils::SetSpriteAlpha(Engine::Image* image, float alpha) {
-    if (image != nullptr) {
-        image->SetAlpha(std::min(alpha, 1.0f));
-    }
+    SetGraphicAlpha(image, alpha);
 }
 
 Engine::Routine GraphicUtils::AlphaTween(AlphaSetter set, float initial, float target, Ease::Type easeType,
@@ -87,15 +97,8 @@ Engine::Routine GraphicUtils::StepTween(Setter set, float duration, float delay,
 Engine::Routine GraphicUtils::MakeGraphicAlphaInTime(Engine::Ref<Engine::Graphic> image, float initialAlpha,
                                                      float targetAlpha, Ease::Type easeType, float duration,
                                                      float delay) {
-    return AlphaTween(
-        [image](float alpha) {
-            if (!image) {
-                return false;
-            }
-            SetGraphicAlpha(image.Get(), alpha);
-            return true;
-        },
-        initialAlpha, targetAlpha, easeType, duration, delay, nullptr);
+    return AlphaTween(WhileAlive(image, &SetGraphicAlpha), initialAlpha, targetAlpha, easeType, duration,
+                      delay, nullptr);
 }
 
 Engine::Routine GraphicUtils::MakeGraphicVisibleInTime(Engine::Ref<Engine::Graphic> image,
@@ -111,15 +114,8 @@ Engine::Routine GraphicUtils::MakeGraphicInvisibleInTime(Engine::Ref<Engine::Gra
 Engine::Routine GraphicUtils::MakeSpriteAlphaInTime(Engine::Ref<Engine::Image> image, float initialAlpha,
                                                     float targetAlpha, Ease::Type easeType, float duration,
                                                     float delay) {
-    return AlphaTween(
-        [image](float alpha) {
-            if (!image) {
-                return false;
-            }
-            SetSpriteAlpha(image.Get(), alpha);
-            return true;
-        },
-        initialAlpha, targetAlpha, easeType, duration, delay, nullptr);
+    return AlphaTween(WhileAlive(image, &SetSpriteAlpha), initialAlpha, targetAlpha, easeType, duration,
+                      delay, nullptr);
 }
 
 Engine::Routine GraphicUtils::MakeSpriteVisibleInTime(Engine::Ref<Engine::Image> image, Ease::Type easeType,
@@ -137,13 +133,7 @@ Engine::Routine GraphicUtils::MakeCanvasGroupAlphaInTime(Engine::Ref<Engine::Can
                                                          Ease::Type easeType, float duration, float delay,
                                                          std::function<void()> callback) {
     return AlphaTween(
-        [canvasG](float alpha) {
-            if (!canvasG) {
-                return false;
-            }
-            canvasG->SetAlpha(alpha);
-            return true;
-        },
+        WhileAlive(canvasG, [](Engine::CanvasGroup* group, float alpha) { group->SetAlpha(alpha); }),
         initialAlpha, targetAlpha, easeType, duration, delay, std::move(callback));
 }
 
@@ -182,19 +172,8 @@ Engine::Routine GraphicUtils::MakeTransformPositionInTime(Engine::Ref<Engine::Re
                                                           Engine::Vector2 targetPosition, Ease::Type easeType,
                                                           float duration, float delay,
                                                           std::function<void()> callback) {
-    const Ease::EaseFunction ease = Ease::GetEase(easeType);
-    return StepTween(
-        [=](Point point, float t) {
-            if (!transform) {
-                return false;
-            }
-            transform->SetPosition(point == Point::START ? initialPosition
-                                   : point == Point::END
-                                       ? targetPosition
-                                       : EaseVector(ease, t, initialPosition, targetPosition, duration));
-            return true;
-        },
-        duration, delay, false, std::move(callback));
+    return EasedPositionTween(transform, &Engine::RectTransform::SetPosition, initialPosition, targetPosition,
+                              easeType, duration, delay, std::move(callback));
 }
 
 Engine::Routine GraphicUtils::MakeTransformPositionInTime(Engine::Ref<Engine::RectTransform> transform,
@@ -225,19 +204,29 @@ Engine::Routine GraphicUtils::MakeTransformLocalPositionInTime(Engine::Ref<Engin
                                                                Engine::Vector2 targetPosition,
                                                                Ease::Type easeType, float duration,
                                                                float delay) {
+    return EasedPositionTween(transform, &Engine::RectTransform::SetLocalPosition, initialPosition,
+                              targetPosition, easeType, duration, delay, nullptr);
+}
+
+Engine::Routine GraphicUtils::EasedPositionTween(Engine::Ref<Engine::RectTransform> transform,
+                                                 void (Engine::RectTransform::*place)(Engine::Vector2),
+                                                 Engine::Vector2 initialPosition,
+                                                 Engine::Vector2 targetPosition, Ease::Type easeType,
+                                                 float duration, float delay,
+                                                 std::function<void()> callback) {
     const Ease::EaseFunction ease = Ease::GetEase(easeType);
     return StepTween(
         [=](Point point, float t) {
             if (!transform) {
                 return false;
             }
-            transform->SetLocalPosition(point == Point::START ? initialPosition
-                                        : point == Point::END
-                                            ? targetPosition
-                                            : EaseVector(ease, t, initialPosition, targetPosition, duration));
+            (transform.Get()->*place)(point == Point::START ? initialPosition
+                                      : point == Point::END
+                                          ? targetPosition
+                                          : EaseVector(ease, t, initialPosition, targetPosition, duration));
             return true;
         },
-        duration, delay, false, nullptr);
+        duration, delay, false, std::move(callback));
 }
 
 Engine::Routine GraphicUtils::ChangeColorInTime(Engine::Ref<Engine::Graphic> graphic,

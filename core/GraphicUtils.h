@@ -94,4 +94,10 @@ private:
                                       float duration, float delay, std::function<void()> callback);
     static Engine::Routine StepTween(Setter set, float duration, float delay, bool endOnTarget,
                                      std::function<void()> callback);
+    // The eased position tweens of both spaces; place sets the position in its space.
+    static Engine::Routine EasedPositionTween(Engine::Ref<Engine::RectTransform> transform,
+                                              void (Engine::RectTransform::*place)(Engine::Vector2),
+                                              Engine::Vector2 initialPosition, Engine::Vector2 targetPosition,
+                                              Ease::Type easeType, float duration, float delay,
+                                              std::function<void()> callback);
 };
