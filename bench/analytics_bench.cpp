@@ -3,10 +3,7 @@
 // moving the records (beside a batch made by copying them, the peer).
 
 #include "backend/JsonValue.h"
-#include "core/SingletonRegistry.h"
-#include "engine/Application.h"
-#include "engine/storage/KeyValueStore.h"
-#include "engine/storage/Paths.h"
+#include "bench/BenchWorld.h"
 #include "monetisation/AnalyticsUpload.h"
 #include "monetisation/Dispatcher.h"
 #include "monetisation/Handler.h"
@@ -14,9 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -28,38 +23,18 @@ using Core::Analytics::Handler;
 class World {
 public:
     World() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "dorix-analytics-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            m_dir = pattern;
-        }
-        Engine::Application::ResetForTests();
-        Core::Utils::SingletonRegistry::ResetAll();
-        Engine::Paths::SetPersistentDataPath(m_dir);
-        Engine::KeyValueStore::OpenCurrent(m_dir);
         Core::Analytics::AnalyticsUpload::SetSender([this](JsonList events) {
             m_records += static_cast<int64_t>(events.Size());
             benchmark::DoNotOptimize(events);
         });
         Handler::Initialize(std::string("bench-player"));
     }
-    ~World() {
-        Core::Analytics::AnalyticsUpload::SetSender(nullptr);
-        Engine::Application::Shutdown();
-        Engine::KeyValueStore::CloseCurrent();
-        Engine::Application::ResetForTests();
-        Core::Utils::SingletonRegistry::ResetAll();
-        Engine::Paths::Reset();
-        std::error_code error;
-        std::filesystem::remove_all(m_dir, error);
-    }
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
+    ~World() { Core::Analytics::AnalyticsUpload::SetSender(nullptr); }
 
     int64_t Records() const { return m_records; }
 
 private:
-    std::filesystem::path m_dir;
+    BenchWorld m_world{"dorix-analytics-bench"};
     int64_t m_records = 0;
 };
 

@@ -6,52 +6,30 @@
 
 #include "backend/MutationHistoryManager.h"
 #include "backend/Server.h"
-#include "core/SingletonRegistry.h"
-#include "engine/Application.h"
-#include "engine/storage/CredentialStore.h"
-#include "engine/storage/KeyValueStore.h"
-#include "engine/storage/Paths.h"
+#include "bench/BenchWorld.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A fresh data folder with the client and the ledger, and nothing recorded.
 class World {
 public:
-    World() : m_dir(fs::temp_directory_path() / ("ledger_bench_" + std::to_string(getpid()))) {
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+    World() {
         unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
-        Engine::Application::ResetForTests();
-        Core::Utils::SingletonRegistry::ResetAll();
-        Engine::Paths::SetPersistentDataPath(m_dir);
-        Engine::KeyValueStore::OpenCurrent(m_dir);
-        Engine::CredentialStore::OpenCurrent(m_dir);
         Tarvo::Server::Instance()->Touch();
         Tarvo::MutationHistoryManager::Instance()->Touch();
     }
-    ~World() {
-        Engine::Application::ResetForTests();
-        Core::Utils::SingletonRegistry::ResetAll();
-        Engine::KeyValueStore::CloseCurrent();
-        Engine::CredentialStore::CloseCurrent();
-        Engine::Paths::Reset();
-        fs::remove_all(m_dir);
-    }
 
 private:
-    fs::path m_dir;
+    BenchWorld m_world{"dorix-ledger-bench"};
 };
 
-void BM_ThousandCoinGains(benchmark::State& state) {
+// Each run on a fresh ledger; only the changes are timed.
+void ThousandCoinChanges(benchmark::State& state, int amount, const char* reason) {
     std::unique_ptr<World> world;
     for (auto _ : state) {
         state.PauseTiming();
@@ -60,24 +38,18 @@ void BM_ThousandCoinGains(benchmark::State& state) {
         Tarvo::MutationHistoryManager& ledger = *Tarvo::MutationHistoryManager::Instance();
         state.ResumeTiming();
         for (int i = 0; i < 1000; ++i) {
-            benchmark::DoNotOptimize(ledger.DoBankTransaction("coin", 5, "score"));
+            benchmark::DoNotOptimize(ledger.DoBankTransaction("coin", amount, reason));
         }
     }
+}
+
+void BM_ThousandCoinGains(benchmark::State& state) {
+    ThousandCoinChanges(state, 5, "score");
 }
 BENCHMARK(BM_ThousandCoinGains)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ThousandCoinSpends(benchmark::State& state) {
-    std::unique_ptr<World> world;
-    for (auto _ : state) {
-        state.PauseTiming();
-        world.reset();
-        world = std::make_unique<World>();
-        Tarvo::MutationHistoryManager& ledger = *Tarvo::MutationHistoryManager::Instance();
-        state.ResumeTiming();
-        for (int i = 0; i < 1000; ++i) {
-            benchmark::DoNotOptimize(ledger.DoBankTransaction("coin", -5, "undo"));
-        }
-    }
+    ThousandCoinChanges(state, -5, "undo");
 }
 BENCHMARK(BM_ThousandCoinSpends)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -10,8 +10,8 @@
 // The paid run plays the endless board with coins per points, lives, coin undos and shuffles and the
 // advertising stand-in's rewarded videos for continues, all taken at random.
 
+#include "bench/BenchWorld.h"
 #include "core/AnimationClipLoader.h"
-#include "core/SingletonRegistry.h"
 #include "economy/CoinAccount.h"
 #include "economy/EconomyTemplates.h"
 #include "economy/RewardedVideos.h"
@@ -23,9 +23,6 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
-#include "engine/storage/CredentialStore.h"
-#include "engine/storage/KeyValueStore.h"
-#include "engine/storage/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/ChallengeScreenTemplate.h"
@@ -56,7 +53,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -155,16 +151,7 @@ class World {
 public:
     // wholeGame: every template the executable registers, so the start screen and its popups exist.
     explicit World(bool wholeGame = false) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dorix-play-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            m_dir = pattern;
-        }
-        Engine::Application::ResetForTests();
-        Core::Utils::SingletonRegistry::ResetAll();
         DorixBootstrap::ResetForTests();
-        Engine::Paths::SetPersistentDataPath(m_dir);
-        Engine::KeyValueStore::OpenCurrent(m_dir);
-        Engine::CredentialStore::OpenCurrent(m_dir);
         Core::Utils::AnimationClipLoader::Install();
         Engine::SceneManager::RegisterScene(SCENE, [] {
             Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
@@ -186,21 +173,9 @@ public:
         }
         Engine::Random::InitState(static_cast<int>(SEED));
     }
-    ~World() {
-        Engine::Application::Shutdown();
-        Engine::KeyValueStore::CloseCurrent();
-        Engine::CredentialStore::CloseCurrent();
-        Engine::Application::ResetForTests();
-        Core::Utils::SingletonRegistry::ResetAll();
-        Engine::Paths::Reset();
-        std::error_code error;
-        std::filesystem::remove_all(m_dir, error);
-    }
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
 
 private:
-    std::filesystem::path m_dir;
+    BenchWorld m_world{"dorix-play-bench"};
 };
 
 // The endless game with every save path of a player past the tutorial, on a square board of this size.
