@@ -1,21 +1,12 @@
 #pragma once
 
-#include "monetisation/Provider.h"
+#include "monetisation/SilentProvider.h"
 
 namespace Core::Analytics {
 
-// A provider of a service the game no longer uses: every operation does nothing. Never registered.
-class ApteligentProvider : public Provider {
+class ApteligentProvider : public SilentProvider {
 public:
-    ApteligentProvider() : Provider(std::string("Apteligent")) {}
-
-    void StartSession() override {}
-    void FlushSession() override {}
-    void LogAdEventInternal(const std::string&) override {}
-    void LogEventInternal(const std::string&, const JsonTable*) override {}
-    void LogErrorEventInternal(const std::string&, const std::string&) override {}
-    void StartTimedEventInternal(const std::string&, const JsonTable*) override {}
-    void StopTimedEventInternal(const std::string&) override {}
+    ApteligentProvider() : SilentProvider(std::string("Apteligent")) {}
 };
 
 } // namespace Core::Analytics
