@@ -1,7 +1,5 @@
 #include "tools/dorix-shot/EconomyShots.h"
 
-#include "core/BaseBehaviour.h"
-#include "core/DorixSaveManager.h"
 #include "economy/CoinAccount.h"
 #include "economy/CoinWidget.h"
 #include "economy/CurrencyEvents.h"
@@ -13,43 +11,18 @@
 #include "economy/RewardedVideos.h"
 #include "economy/SubscriptionManager.h"
 #include "engine/GameObject.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/LevelManager.h"
 #include "settings/DorixGameSettingsManager.h"
-#include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
-#include "tools/dorix-shot/ShotScene.h"
+#include "tools/dorix-shot/HomeStage.h"
 
-#include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
-// Sets the game up on the first frame (singletons only come to life outside a scene build), then
-// opens the shot's popup over the start screen.
-class EconomyShot final : public Core::Utils::BaseBehaviour {
-public:
-    std::function<void(Engine::Canvas*)> m_stage;
-    Engine::Ref<Engine::Canvas> m_canvas;
-
-protected:
-    void OnStarted() override {
-        BaseBehaviour::OnStarted();
-        DorixSaveManager::Instance();
-        DorixGameSettingsManager::Instance();
-        EconomyTemplates::Register();
-        UI::ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
-        DorixScreenManager::PushScreen(DorixScreenManager::START_SCREEN, false);
-        m_stage(m_canvas.Get());
-    }
-};
-
-void RegisterShot(const char* scene, std::function<void(Engine::Canvas*)> stage) {
-    RegisterShotScene<EconomyShot>(scene, [stage](EconomyShot& shot) { shot.m_stage = stage; });
-}
-
-void StagePopupNoLives(Engine::Canvas*) {
+void StagePopupNoLives() {
     // The lives' quit hook asks the levels, as the game always has them by then.
     LevelManager::Instance();
     LivesManager* lives = LivesManager::Instance();
@@ -60,7 +33,7 @@ void StagePopupNoLives(Engine::Canvas*) {
     Core::Utils::PopupBase::ShowPopup<PopupNoLives>(PopupNoLives::TEMPLATE_PATH, [](int) {});
 }
 
-void StageCoinShop(Engine::Canvas*) {
+void StageCoinShop() {
     CoinAccount::GetBalance = [] { return 1250; };
     RewardedVideos::CanShowUserRequestedAd = [](const std::string&) { return true; };
     if (auto* shop = Core::Utils::PopupBase::ShowPopup<PopupCoinShop>(PopupCoinShop::TEMPLATE_PATH)) {
@@ -69,17 +42,17 @@ void StageCoinShop(Engine::Canvas*) {
 }
 
 // The widget on the table, mid-way through a rise of 40 coins.
-void StageCoinWidget(Engine::Canvas* canvas) {
+void StageCoinWidget() {
     static int balance = 960;
     CoinAccount::GetBalance = [] { return balance; };
-    CoinWidget* widget =
-        CoinWidget::CreateWidget(canvas->GetGameObject(), CoinWidget::BehaviourType::START_SCREEN);
+    CoinWidget* widget = CoinWidget::CreateWidget(UI::ScreenManager::Instance()->GetCanvasObject(),
+                                                  CoinWidget::BehaviourType::START_SCREEN);
     widget->GetGameObject()->GetComponent<Engine::RectTransform>()->SetAnchoredPosition({0.0f, -180.0f});
     balance = 1000;
     Core::Events::CurrencyEvents::CurrencyUpdated.Send(balance);
 }
 
-void StageSubscription(Engine::Canvas*) {
+void StageSubscription() {
     auto settings = Tarvo::GameSettingsManager::Instance()->GetGameSettings()->subscriptionSettings;
     settings->trialPeriodLength = 7;
     settings->privacyAndTermsLink = "https://example.org/terms";
@@ -94,8 +67,11 @@ void StageSubscription(Engine::Canvas*) {
 } // namespace
 
 void EconomyShots::Register() {
-    RegisterShot(POPUP_SUBSCRIPTION, StageSubscription);
-    RegisterShot(POPUP_COIN_SHOP, StageCoinShop);
-    RegisterShot(COIN_WIDGET, StageCoinWidget);
-    RegisterShot(POPUP_NO_LIVES, StagePopupNoLives);
+    const std::pair<const char*, void (*)()> shots[] = {{POPUP_SUBSCRIPTION, StageSubscription},
+                                                        {POPUP_COIN_SHOP, StageCoinShop},
+                                                        {COIN_WIDGET, StageCoinWidget},
+                                                        {POPUP_NO_LIVES, StagePopupNoLives}};
+    for (const auto& [scene, stage] : shots) {
+        HomeStage::Register(scene, {{0, stage}}, EconomyTemplates::Register);
+    }
 }

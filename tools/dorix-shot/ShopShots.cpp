@@ -22,12 +22,12 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
 #include "tools/dorix-shot/GameplayShots.h"
+#include "tools/dorix-shot/ShotScene.h"
 
 #include <functional>
 #include <memory>
@@ -106,12 +106,7 @@ protected:
 };
 
 void RegisterShot(const char* scene, std::function<void()> stage) {
-    Engine::SceneManager::RegisterScene(scene, [stage] {
-        Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
-        auto* shot = Engine::GameObject::Create("Shot")->AddComponent<ShopShot>();
-        shot->m_stage = stage;
-        shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
-    });
+    RegisterShotScene<ShopShot>(scene, [stage](ShopShot& shot) { shot.m_stage = stage; });
 }
 
 void StageUnlock() {

@@ -15,13 +15,13 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "platform/DeviceLocation.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "shell/DorixScreenManager.h"
 #include "shell/ScreenManager.h"
 #include "shell/TextManager.h"
 #include "tests/support/CosmeticCatalogue.h"
+#include "tools/dorix-shot/ShotScene.h"
 
 #include <functional>
 #include <memory>
@@ -89,14 +89,11 @@ private:
 void RegisterShot(const std::string& scene, std::function<void()> stage,
                   std::function<void()> followUp = nullptr, int followUpFrame = 0,
                   const char* languageTag = "en-GB") {
-    Engine::SceneManager::RegisterScene(scene, [stage, followUp, followUpFrame, languageTag] {
-        Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
-        auto* shot = Engine::GameObject::Create("Shot")->AddComponent<XPShot>();
-        shot->m_stage = stage;
-        shot->m_followUp = followUp;
-        shot->m_followUpFrame = followUpFrame;
-        shot->m_languageTag = languageTag;
-        shot->m_canvas = canvas->AddComponent<Engine::Canvas>();
+    RegisterShotScene<XPShot>(scene, [stage, followUp, followUpFrame, languageTag](XPShot& shot) {
+        shot.m_stage = stage;
+        shot.m_followUp = followUp;
+        shot.m_followUpFrame = followUpFrame;
+        shot.m_languageTag = languageTag;
     });
 }
 
