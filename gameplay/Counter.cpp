@@ -167,17 +167,9 @@ Engine::Routine Counter::FireBomb() {
         FinishedAnimations();
         co_return;
     }
-    Engine::Ref<Counter> self = this;
-    first->PlayAnimations(
-        m_direction == Axis::COLUMN ? GridPiece::Direction::DOWN : GridPiece::Direction::LEFT,
-        [self] {
-            if (Counter* counter = self.Get()) {
-                counter->FinishedAnimations();
-            } else if (s_animating > 0) {
-                --s_animating;
-            }
-        },
-        true);
+    first->PlayAnimations(m_direction == Axis::COLUMN ? GridPiece::Direction::DOWN
+                                                      : GridPiece::Direction::LEFT,
+                          WhenSweepEnds(), true);
 }
 
 void Counter::Tint(const Engine::ColorF& colour) {
@@ -204,6 +196,17 @@ void Counter::FinishedScroll() {
     Tint(m_colours->colours[static_cast<std::size_t>(BubbleColours::IndexForTotal(m_previousTotal))]);
 }
 
+std::function<void()> Counter::WhenSweepEnds() {
+    // A counter destroyed mid-sweep still hands its share of the count back.
+    return [self = Engine::Ref<Counter>(this)] {
+        if (Counter* counter = self.Get()) {
+            counter->FinishedAnimations();
+        } else if (s_animating > 0) {
+            --s_animating;
+        }
+    };
+}
+
 void Counter::FinishedAnimations() {
     if (s_animating > 0) {
         --s_animating;
@@ -226,18 +229,8 @@ Engine::Routine Counter::ClearLine() {
     BoardSounds::Play(AudioClips::TenMadePhase2());
     co_await Engine::WaitSeconds{m_delayForExplosion};
     if (GridPiece* again = m_firstPiece.Get()) {
-        Engine::Ref<Counter> self = this;
         again->GetLastPiece(column ? GridPiece::Direction::DOWN : GridPiece::Direction::LEFT)
-            ->PlayAnimations(
-                sweep,
-                [self] {
-                    if (Counter* counter = self.Get()) {
-                        counter->FinishedAnimations();
-                    } else if (s_animating > 0) {
-                        --s_animating;
-                    }
-                },
-                true);
+            ->PlayAnimations(sweep, WhenSweepEnds(), true);
     } else {
         FinishedAnimations();
     }

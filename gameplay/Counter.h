@@ -7,6 +7,7 @@
 #include "gameplay/BubbleColours.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace Engine {
@@ -77,6 +78,8 @@ private:
     // A line of blockers alone never clears: it would total ten again after every sweep.
     bool LineHoldsDice() const;
     Engine::Routine ClearLine();
+    // What a sweep calls as it ends.
+    std::function<void()> WhenSweepEnds();
 
     Engine::Ref<UI::UIAnimator> m_animator;
     Engine::Ref<Engine::Text> m_total;
