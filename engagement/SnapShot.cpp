@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace UI {
 namespace {
@@ -63,6 +64,7 @@ Engine::Vector2 SnapShot::GlobalScaleFromCanvas(const Engine::RectTransform* rec
 }
 
 Engine::PixelBuffer SnapShot::ReadScreen(const Engine::Rect& screenRect) {
+    const int width = Engine::Screen::Width();
     const int height = Engine::Screen::Height();
     // The renderer counts rows from the top.
     const Engine::Rect fromTop{screenRect.x, static_cast<float>(height) - (screenRect.y + screenRect.h),
@@ -71,12 +73,21 @@ Engine::PixelBuffer SnapShot::ReadScreen(const Engine::Rect& screenRect) {
     if (offscreen != nullptr && Engine::Application::GetWindow() == nullptr) {
         return offscreen->ReadPixels(fromTop);
     }
-    // A window's picture is gone once it was shown, so the UI is drawn again into memory.
-    Engine::SdlRenderer memory(Engine::Screen::Width(), height);
-    memory.BeginFrame(Engine::Color{18, 20, 28, 255});
-    Engine::UISystem::Draw(memory);
-    memory.EndFrame();
-    return memory.ReadPixels(fromTop);
+    // A window's picture is gone once it was shown, so the UI is drawn again into memory: only the
+    // pixels read, into one renderer that keeps its shapes and texts from one picture to the next.
+    static std::unique_ptr<Engine::SdlRenderer> memory;
+    if (!memory || !memory->IsValid() || memory->Width() != width || memory->Height() != height) {
+        memory.reset();
+        memory = std::make_unique<Engine::SdlRenderer>(width, height);
+    }
+    memory->BeginFrame(BACKGROUND);
+    // As wide as ReadPixels reads.
+    memory->SetDrawArea({std::floor(fromTop.x), std::floor(fromTop.y),
+                         std::ceil(fromTop.Right()) - std::floor(fromTop.x),
+                         std::ceil(fromTop.Bottom()) - std::floor(fromTop.y)});
+    Engine::UISystem::Draw(*memory);
+    memory->EndFrame();
+    return memory->ReadPixels(fromTop);
 }
 
 void SnapShot::TakeCanvasSnapshot(const Engine::RectTransform* rectTransform, const Callback& callback) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/Color.h"
 #include "engine/render/PixelBuffer.h"
 #include "engine/render/Rect.h"
 #include "engine/ui/RectTransform.h"
@@ -14,6 +15,9 @@ namespace UI {
 class SnapShot {
 public:
     using Callback = std::function<void(Engine::PixelBuffer picture)>;
+
+    // What shows where no UI is drawn, as in a frame of the game.
+    static constexpr Engine::Color BACKGROUND{18, 20, 28, 255};
 
     // The element's rectangle as drawn, with every scale above it up to its canvas.
     static void TakeCanvasSnapshot(const Engine::RectTransform* rectTransform, const Callback& callback);

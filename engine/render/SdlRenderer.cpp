@@ -131,6 +131,7 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::BeginFrame(Color clear) {
     ++m_frame;
+    m_hasArea = false;
     SetRenderTarget(nullptr);
     ResetClips();
     Clear(clear);
@@ -344,6 +345,9 @@ void SdlRenderer::DrawShape(const Rect& rect, float radius, int border, Color co
     const int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0)
         return;
+    if (AreaApplies() &&
+        (x1 <= m_area.x || y1 <= m_area.y || x0 >= m_area.x + m_area.w || y0 >= m_area.y + m_area.h))
+        return; // nor its corners made
     const int shorter = std::min(w, h);
     if (border * 2 >= shorter)
         border = 0;
@@ -461,12 +465,28 @@ void SdlRenderer::DrawImageImpl(const Texture& texture, const Rect& src, const R
     SDL_SetTextureColorMod(native, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(native, tint.a);
     SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
+    // Only a copy pixel for pixel comes out the same when the draw area cuts it.
+    const int partWidth = from ? part.w : texture.Width();
+    const int partHeight = from ? part.h : texture.Height();
+    const bool exact = rotationDegrees == 0.0f && dst.w == static_cast<float>(partWidth) &&
+                       dst.h == static_cast<float>(partHeight);
+    const bool uncut = AreaApplies() && !exact;
+    if (uncut) {
+        if (rotationDegrees == 0.0f &&
+            (dst.Right() <= static_cast<float>(m_area.x) || dst.Bottom() <= static_cast<float>(m_area.y) ||
+             dst.x >= static_cast<float>(m_area.x + m_area.w) ||
+             dst.y >= static_cast<float>(m_area.y + m_area.h)))
+            return;
+        SetClipWithoutArea();
+    }
     if (rotationDegrees == 0.0f) {
         SDL_RenderCopyF(m_renderer, native, from, &to);
     } else {
         SDL_FPoint centre{pivot.x, pivot.y};
         SDL_RenderCopyExF(m_renderer, native, from, &to, rotationDegrees, &centre, SDL_FLIP_NONE);
     }
+    if (uncut)
+        ClipChanged();
 }
 
 const SdlRenderer::CachedTexture* SdlRenderer::FindText(std::string_view text, FontFace face, int size) {
@@ -539,18 +559,48 @@ void SdlRenderer::DropUnused(Map& map, uint64_t unusedFrames) {
     }
 }
 
+void SdlRenderer::SetDrawArea(const Rect& area) {
+    const int x0 = PixelEdge(area.x), y0 = PixelEdge(area.y);
+    const int x1 = PixelEdge(area.Right()), y1 = PixelEdge(area.Bottom());
+    m_hasArea = !area.IsEmpty() && x1 > x0 && y1 > y0;
+    m_area = m_hasArea ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{};
+    ClipChanged();
+}
+
+void SdlRenderer::SetClipWithoutArea() {
+    if (!HasClip()) {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        return;
+    }
+    const Rect clip = CurrentClip();
+    const int x0 = PixelEdge(clip.x), y0 = PixelEdge(clip.y);
+    // Not empty: nothing is drawn while the clip in force is, area or not.
+    const SDL_Rect r{x0, y0, PixelEdge(clip.Right()) - x0, PixelEdge(clip.Bottom()) - y0};
+    SDL_RenderSetClipRect(m_renderer, &r);
+}
+
 void SdlRenderer::ClipChanged() {
     if (!m_renderer)
         return;
-    if (!HasClip()) {
+    const bool area = AreaApplies();
+    if (!HasClip() && !area) {
         m_clipEmpty = false;
         SDL_RenderSetClipRect(m_renderer, nullptr);
         return;
     }
-    Rect clip = CurrentClip();
-    int x0 = PixelEdge(clip.x), y0 = PixelEdge(clip.y);
-    int x1 = PixelEdge(clip.Right()), y1 = PixelEdge(clip.Bottom());
-    // SDL reads an empty clip rectangle as "no clipping"; nothing is drawn instead.
+    int x0 = area ? m_area.x : 0, y0 = area ? m_area.y : 0;
+    int x1 = area ? m_area.x + m_area.w : 0, y1 = area ? m_area.y + m_area.h : 0;
+    if (HasClip()) {
+        Rect clip = CurrentClip();
+        const int cx0 = PixelEdge(clip.x), cy0 = PixelEdge(clip.y);
+        const int cx1 = PixelEdge(clip.Right()), cy1 = PixelEdge(clip.Bottom());
+        x0 = area ? std::max(x0, cx0) : cx0;
+        y0 = area ? std::max(y0, cy0) : cy0;
+        x1 = area ? std::min(x1, cx1) : cx1;
+        y1 = area ? std::min(y1, cy1) : cy1;
+    }
+    // SDL reads an empty clip rectangle as "no clipping"; nothing is drawn instead. Nothing drawn
+    // outside the area shows in it either.
     m_clipEmpty = x1 <= x0 || y1 <= y0;
     if (m_clipEmpty)
         return;

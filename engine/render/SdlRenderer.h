@@ -67,6 +67,13 @@ public:
     const TextMeasurer& Measurer() const override { return m_fonts; }
     void ReleaseUnused() override { m_releaseUnused = true; }
 
+    // For the rest of the frame only the pixels of area (on the screen, not in render targets) have
+    // to be right: draws that cannot reach it are skipped and the others are cut to it, which makes
+    // a picture of part of the screen cost that part. Every pixel inside comes out as a drawing of
+    // the whole frame makes it: stretched or turned images, which SDL samples differently once cut,
+    // are cut by the clips in force only. An empty area, or the next BeginFrame, ends it.
+    void SetDrawArea(const Rect& area);
+
     // Cached textures unused for this many frames are dropped.
     static constexpr uint64_t UNUSED_FRAMES = 120;
     // Above this many of a kind, every one not drawn in the current frame is dropped.
@@ -134,6 +141,10 @@ private:
 
     void Start();
     bool CanDraw(Color color) const { return m_renderer && !m_clipEmpty && color.a > 0; }
+    // The draw area applies now: one is set and drawing goes to the screen.
+    bool AreaApplies() const { return m_hasArea && !m_target; }
+    // The clips in force without the draw area, for the draws it must not cut.
+    void SetClipWithoutArea();
     void SetDrawColor(Color color, bool blend);
     void FillPixels(int x0, int y0, int x1, int y1);
     // A rounded rectangle on whole pixels; border 0 fills it.
@@ -158,6 +169,8 @@ private:
     std::shared_ptr<char> m_lifetime;
     std::shared_ptr<Texture> m_target;
     bool m_clipEmpty = false;
+    bool m_hasArea = false;
+    SDL_Rect m_area{};
     uint64_t m_frame = 0;
     FontCache m_fonts;
     // Set by ReleaseUnused: the next frame's end keeps only what that frame drew.
