@@ -19,11 +19,15 @@ std::vector<std::size_t> UITextLabel::LineStarts(const std::string& text) const 
         return {0};
     }
     const std::string shown = component->GetText();
+    // Measured as broken from the start, as the re-break counts a line; shown as the label is set.
+    const bool rightToLeft = component->GetRightToLeft();
+    component->SetRightToLeft(false);
     component->SetText(text);
     for (const Engine::TextLine& line : component->GetLines()) {
         starts.push_back(line.firstCharacter);
     }
     component->SetText(shown);
+    component->SetRightToLeft(rightToLeft);
     if (starts.empty()) {
         starts.push_back(0);
     }

@@ -18,11 +18,15 @@ public:
 
     void SetText(const std::string& text) override { m_text.SetText(text); }
     std::vector<std::size_t> LineStarts(const std::string& text) const override {
+        // Measured as broken from the start, as the re-break counts a line; shown as the label is set.
+        const bool rightToLeft = m_text.GetRightToLeft();
+        m_text.SetRightToLeft(false);
         m_text.SetText(text);
         std::vector<std::size_t> starts;
         for (const Engine::TextLine& line : m_text.GetLines()) {
             starts.push_back(line.firstCharacter);
         }
+        m_text.SetRightToLeft(rightToLeft);
         return starts;
     }
     void SetAlpha(float alpha) override { m_text.SetAlpha(alpha); }

@@ -201,6 +201,10 @@ void TextLayout::BreakParagraph(size_t start, size_t end, const TextMeasurer& me
         AddLine(start, end);
         return;
     }
+    if (m_style.rightToLeft) {
+        BreakParagraphFromEnd(start, end, measurer);
+        return;
+    }
     const float limit = m_style.boxWidth + FIT_TOLERANCE;
     auto skipSpaces = [&](size_t p) {
         while (p < end && m_text[p] == ' ')
@@ -239,8 +243,51 @@ void TextLayout::BreakParagraph(size_t start, size_t end, const TextMeasurer& me
     }
 }
 
-size_t TextLayout::FitCharacters(size_t lineStart, size_t wordStart, size_t wordEnd,
-                                 const TextMeasurer& measurer) {
+// The mirror of BreakParagraph: words are gathered leftwards from the paragraph's end.
+void TextLayout::BreakParagraphFromEnd(size_t start, size_t end, const TextMeasurer& measurer) {
+    const float limit = m_style.boxWidth + FIT_TOLERANCE;
+    auto skipSpaces = [&](size_t p) {
+        while (p > start && m_text[p - 1] == ' ')
+            --p;
+        return p;
+    };
+    size_t lineEnd = end; // the paragraph's trailing spaces are kept: they are its indent
+    size_t lineStart = end;
+    bool hasWord = false;
+    bool first = true;
+    size_t scan = end;
+    while (true) {
+        size_t wordEnd = skipSpaces(scan);
+        if (wordEnd <= start) {
+            if (hasWord)
+                AddLine(lineStart, lineEnd);
+            else if (first)
+                AddLine(start, start);
+            return;
+        }
+        size_t wordStart = wordEnd;
+        while (wordStart > start && m_text[wordStart - 1] != ' ')
+            --wordStart;
+        if (Measure(wordStart, lineEnd, measurer) <= limit) {
+            lineStart = wordStart;
+            hasWord = true;
+            scan = wordStart;
+        } else if (hasWord) {
+            AddLine(lineStart, lineEnd);
+            first = false;
+            lineEnd = scan = wordEnd;
+            hasWord = false;
+        } else {
+            size_t cut = FitCharactersFromEnd(wordStart, wordEnd, lineEnd, measurer);
+            AddLine(cut, lineEnd);
+            first = false;
+            lineEnd = scan = skipSpaces(cut);
+        }
+    }
+}
+
+// Where a long word may be cut: after each character not followed by a mark, and at its end.
+void TextLayout::CollectCuts(size_t wordStart, size_t wordEnd) {
     m_boundaries.clear();
     std::string_view text(m_text);
     size_t pos = wordStart;
@@ -252,6 +299,29 @@ size_t TextLayout::FitCharacters(size_t lineStart, size_t wordStart, size_t word
             m_boundaries.push_back(next);
         pos = next;
     }
+}
+
+size_t TextLayout::FitCharactersFromEnd(size_t wordStart, size_t wordEnd, size_t lineEnd,
+                                        const TextMeasurer& measurer) {
+    // Line starts: the word's start and every inner cut. The last one keeps a character on the line.
+    CollectCuts(wordStart, wordEnd);
+    m_boundaries.pop_back();
+    m_boundaries.insert(m_boundaries.begin(), wordStart);
+    const float limit = m_style.boxWidth + FIT_TOLERANCE;
+    size_t lo = 0, hi = m_boundaries.size() - 1; // the first that fits, or the last
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (Measure(m_boundaries[mid], lineEnd, measurer) <= limit)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return m_boundaries[lo];
+}
+
+size_t TextLayout::FitCharacters(size_t lineStart, size_t wordStart, size_t wordEnd,
+                                 const TextMeasurer& measurer) {
+    CollectCuts(wordStart, wordEnd);
     // At least one character per line, so every pass moves on.
     const float limit = m_style.boxWidth + FIT_TOLERANCE;
     size_t lo = 0, hi = m_boundaries.size(); // answer in [0, hi): the last that fits, or the first
@@ -283,17 +353,8 @@ void TextLayout::PlaceLines(const TextMeasurer& measurer) {
     else if (m_style.vertical == VerticalAlign::Bottom)
         top = m_style.boxHeight - m_height;
 
-    std::string_view text(m_text);
-    size_t counted = 0; // characters before countedByte
-    size_t countedByte = 0;
-    size_t change = 0; // next colour change not yet applied
-    bool hasColor = false;
-    Color color;
     for (size_t i = 0; i < m_lines.size(); ++i) {
         TextLine& line = m_lines[i];
-        counted += CountCharacters(text.substr(countedByte, line.byteStart - countedByte));
-        countedByte = line.byteStart;
-        line.firstCharacter = counted;
         line.width = Measure(line.byteStart, line.byteEnd, measurer);
         line.y = top + m_lineHeight * static_cast<float>(i);
         if (m_style.horizontal == HorizontalAlign::Center)
@@ -301,6 +362,26 @@ void TextLayout::PlaceLines(const TextMeasurer& measurer) {
         else if (m_style.horizontal == HorizontalAlign::Right)
             line.x = m_style.boxWidth - line.width;
         m_width = std::max(m_width, line.width);
+    }
+
+    // Characters are counted and colours applied walking the bytes forwards, whatever the line order.
+    m_byteOrder.resize(m_lines.size());
+    for (size_t i = 0; i < m_byteOrder.size(); ++i)
+        m_byteOrder[i] = i;
+    if (m_style.rightToLeft)
+        std::stable_sort(m_byteOrder.begin(), m_byteOrder.end(),
+                         [&](size_t a, size_t b) { return m_lines[a].byteStart < m_lines[b].byteStart; });
+    std::string_view text(m_text);
+    size_t counted = 0; // characters before countedByte
+    size_t countedByte = 0;
+    size_t change = 0; // next colour change not yet applied
+    bool hasColor = false;
+    Color color;
+    for (size_t index : m_byteOrder) {
+        TextLine& line = m_lines[index];
+        counted += CountCharacters(text.substr(countedByte, line.byteStart - countedByte));
+        countedByte = line.byteStart;
+        line.firstCharacter = counted;
 
         line.firstRun = m_runs.size();
         size_t runStart = line.byteStart;

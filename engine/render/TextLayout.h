@@ -28,6 +28,9 @@ struct TextStyle {
     // Reads <color=#RRGGBB> / <color=#RRGGBBAA> ... </color>; off, tags are plain text.
     bool richText = true;
     float lineSpacing = 1.0f;
+    // The text is right-to-left paragraphs in visual order: a paragraph's end is read first, so a
+    // paragraph too wide for the box is broken from its end and its last words make its top line.
+    bool rightToLeft = false;
 };
 
 // A stretch of one line drawn in one colour.
@@ -57,8 +60,10 @@ struct TextLine {
 // style and the measurer, so it is tested without fonts.
 //
 // Text is laid out in the order it is given. Right-to-left text arrives already shaped and in visual
-// order, and is never reordered here; a caller that re-breaks such text per line reads the line
-// starts (TextLine::firstCharacter). Right alignment for it is the caller's choice.
+// order, and is never reordered here; with TextStyle::rightToLeft its paragraphs are broken from their
+// end, so lines come top to bottom in reading order and no line's bytes move to another. Lines() is
+// top to bottom, so for such text a paragraph's lines run backwards through the bytes. Right alignment
+// for it is the caller's choice.
 class TextLayout {
 public:
     TextLayout() = default;
@@ -103,7 +108,11 @@ private:
 
     void StripTags(std::string_view text);
     void BreakParagraph(size_t start, size_t end, const TextMeasurer& measurer);
+    void BreakParagraphFromEnd(size_t start, size_t end, const TextMeasurer& measurer);
+    void CollectCuts(size_t wordStart, size_t wordEnd);
     size_t FitCharacters(size_t lineStart, size_t wordStart, size_t wordEnd, const TextMeasurer& measurer);
+    size_t FitCharactersFromEnd(size_t wordStart, size_t wordEnd, size_t lineEnd,
+                                const TextMeasurer& measurer);
     void AddLine(size_t start, size_t end);
     void PlaceLines(const TextMeasurer& measurer);
     float Measure(size_t start, size_t end, const TextMeasurer& measurer) const;
@@ -115,6 +124,7 @@ private:
     std::vector<ColorChange> m_colorChanges;
     std::vector<Color> m_colorStack;
     std::vector<size_t> m_boundaries;
+    std::vector<size_t> m_byteOrder; // line indices by byte start
     float m_width = 0.0f;
     float m_height = 0.0f;
     float m_lineHeight = 0.0f;

@@ -98,6 +98,7 @@ TextStyle Text::MakeStyle(float scale) const {
     style.vertical = m_vertical;
     style.richText = m_richText;
     style.lineSpacing = m_lineSpacing;
+    style.rightToLeft = m_rightToLeft;
     return style;
 }
 

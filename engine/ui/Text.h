@@ -19,7 +19,7 @@ class TextMeasurer;
 //
 // Right-to-left text is given already shaped and in visual order (see BidiText); with right-to-left
 // set, the horizontal alignment is mirrored (left means the right edge) so such lines start where a
-// reader of the language expects.
+// reader of the language expects, and a paragraph too wide is broken from its end, which is read first.
 class Text : public Graphic {
 public:
     const std::string& GetText() const { return m_text; }

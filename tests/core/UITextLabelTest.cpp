@@ -44,6 +44,10 @@ TEST_F(UITextLabelTest, LineStartsComeFromTheComponentsLayoutAtItsSize) {
     }
     // The component still shows its own text.
     EXPECT_EQ(narrow->GetText(), "shown");
+    // A right-to-left label breaks from the end, but the re-break counts lines from the start.
+    narrow->SetRightToLeft(true);
+    EXPECT_EQ(label.LineStarts(m_words), starts);
+    EXPECT_TRUE(narrow->GetRightToLeft());
 
     UITextLabel wide(MakeText(4000.0f));
     EXPECT_EQ(wide.LineStarts(m_words), (std::vector<std::size_t>{0}));

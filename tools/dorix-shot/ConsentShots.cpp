@@ -104,6 +104,7 @@ void ConsentShots::Register() {
     RegisterShot("Shots/ConsentOneTap.en", Kind::ONE_TAP, "en-GB");
     RegisterShot("Shots/ConsentOneTap.ar", Kind::ONE_TAP, "ar-EG");
     RegisterShot("Shots/ConsentOneTapLearnMore.en", Kind::ONE_TAP_LEARN_MORE, "en-GB");
+    RegisterShot("Shots/ConsentOneTapLearnMore.ar", Kind::ONE_TAP_LEARN_MORE, "ar-EG");
     RegisterShot("Shots/ConsentOneTapAreYouSure.en", Kind::ONE_TAP_ARE_YOU_SURE, "en-GB");
     RegisterShot("Shots/ConsentOneTapInfo.en", Kind::ONE_TAP_INFO, "en-GB");
     RegisterShot("Shots/PrivacyPopup.en", Kind::PRIVACY, "en-GB");

@@ -199,6 +199,52 @@ TEST(TextLayout, KeepsRightToLeftTextInTheOrderGiven) {
     EXPECT_FLOAT_EQ(layout.Lines()[0].x, ADVANCE);
 }
 
+TEST(TextLayout, RightToLeftParagraphsBreakFromTheirEnd) {
+    // Visual order, as shaped right-to-left text arrives: "dd cc bb aa" is read aa, bb, cc, dd, so its
+    // top line holds the right-most words. Every paragraph keeps its lines together and in order.
+    const std::string first = "\xEF\xBB\xB3\xEF\xBA\xAE\xEF\xBA\x8E";  // 3 Arabic letters
+    const std::string second = "\xEF\xBB\xA3\xEF\xBB\xAE\xEF\xBA\x91"; // 3 more
+    struct Case {
+        const char* name;
+        std::string text;
+        float charsWide;
+        bool rightToLeft;
+        Lines lines;
+    };
+    const std::vector<Case> cases = {
+        {"two paragraphs that wrap", "dd cc bb aa\nzz yy xx", 5, true, {"bb aa", "dd cc", "yy xx", "zz"}},
+        {"left to right, same shape", "dd cc bb aa\nzz yy xx", 5, false, {"dd cc", "bb aa", "zz yy", "xx"}},
+        {"shaped Arabic", first + " " + second, 4, true, {second, first}},
+        // Runs of the other direction are already in place: a Latin word and a number stay whole.
+        {"mixed runs", "Dorix 12 " + first, 8, true, {"12 " + first, "Dorix"}},
+        {"a mixed line that fits", "Dorix 12 " + first, 20, true, {"Dorix 12 " + first}},
+        {"a long word keeps its end on top", "abcdefghijkl", 5, true, {"hijkl", "cdefg", "ab"}},
+        {"trailing spaces indent, empty lines stay", "ab cd  \n\nef", 4, true, {"cd  ", "ab", "", "ef"}},
+        {"a paragraph of spaces is one empty line", "   \nab", 2, true, {"", "ab"}},
+    };
+    for (const Case& c : cases) {
+        TextStyle style = Box(c.charsWide);
+        style.rightToLeft = c.rightToLeft;
+        EXPECT_EQ(LineTexts(TextLayout(c.text, style, MEASURER)), c.lines) << c.name;
+    }
+    TextStyle unwrapped = Box(3, false);
+    unwrapped.rightToLeft = true;
+    EXPECT_EQ(LineTexts(TextLayout("dd cc bb aa", unwrapped, MEASURER)), Lines{"dd cc bb aa"});
+}
+
+TEST(TextLayout, RightToLeftLinesCountCharactersAndColoursByTheirBytes) {
+    TextStyle style = Box(5);
+    style.rightToLeft = true;
+    TextLayout layout("<color=#FF0000>aa</color> bb cc\nxx", style, MEASURER);
+    EXPECT_EQ(LineTexts(layout), (Lines{"bb cc", "aa", "xx"}));
+    EXPECT_EQ(LineStarts(layout), (std::vector<size_t>{3, 0, 9}));
+    EXPECT_EQ(layout.CharacterCount(), 11u);
+    ASSERT_EQ(layout.RunsOf(layout.Lines()[1]).size(), 1u);
+    EXPECT_TRUE(layout.RunsOf(layout.Lines()[1])[0].hasColor);
+    EXPECT_FALSE(layout.RunsOf(layout.Lines()[0])[0].hasColor);
+    EXPECT_FLOAT_EQ(layout.Lines()[1].y, 12.5f);
+}
+
 TEST(TextLayout, BrokenUtf8NeverStallsOrSplitsCharacters) {
     // Stray continuation, truncated sequence, overlong form, then a valid "é": each broken byte is a
     // character of its own.

@@ -101,7 +101,9 @@ TEST(UIDrawTest, TextsReportTheirLinesAndRightToLeftMirrorsTheAlignment) {
 
     text->SetRightToLeft(true);
     const TextLayout& mirrored = text->GetLayout(renderer.Measurer());
-    EXPECT_EQ(mirrored.Lines()[0].x, 200.0f - 180.0f) << "left alignment reads from the right edge";
+    // Visual order: the end is read first, so it makes the top line.
+    EXPECT_EQ(mirrored.LineText(mirrored.Lines()[0]), "four five six seven");
+    EXPECT_EQ(mirrored.Lines()[0].x, 200.0f - 190.0f) << "left alignment reads from the right edge";
 
     // Drawn at a canvas scale of a half, the layout is made at the drawn size.
     Screen::SetSize(540, 960);
