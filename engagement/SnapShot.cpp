@@ -74,7 +74,8 @@ Engine::PixelBuffer SnapShot::ReadScreen(const Engine::Rect& screenRect) {
         return offscreen->ReadPixels(fromTop);
     }
     // A window's picture is gone once it was shown, so the UI is drawn again into memory: only the
-    // pixels read, into one renderer that keeps its shapes and texts from one picture to the next.
+    // pixels read, into one renderer that keeps its shapes and texts from one picture to the next
+    // (made afresh, the coverage of the screen's large round shapes costs more than the drawing).
     static std::unique_ptr<Engine::SdlRenderer> memory;
     if (!memory || !memory->IsValid() || memory->Width() != width || memory->Height() != height) {
         memory.reset();

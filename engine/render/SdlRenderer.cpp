@@ -26,6 +26,7 @@ public:
             SDL_DestroyTexture(m_texture);
     }
     SDL_Texture* Native() const { return m_texture; }
+    bool IsLive() const override { return !m_lifetime.expired(); }
     bool BelongsTo(const std::shared_ptr<char>& lifetime) const {
         return !m_lifetime.owner_before(lifetime) && !lifetime.owner_before(m_lifetime);
     }

@@ -19,6 +19,8 @@ public:
     bool IsRenderTarget() const { return m_renderTarget; }
     // The renderer that made it; only that one draws it.
     const Renderer* Owner() const { return m_owner; }
+    // False once its renderer is gone: a later renderer may sit at the same address as Owner().
+    virtual bool IsLive() const { return true; }
 
 protected:
     Texture(const Renderer* owner, int width, int height, bool renderTarget)

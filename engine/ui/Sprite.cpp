@@ -50,7 +50,7 @@ int Sprite::Height() const {
 }
 
 std::shared_ptr<Texture> Sprite::TextureFor(Renderer& renderer) const {
-    if (m_texture && m_texture->Owner() == &renderer) {
+    if (m_texture && m_texture->Owner() == &renderer && m_texture->IsLive()) {
         return m_texture;
     }
     if (m_pixels.IsEmpty()) {
