@@ -66,9 +66,10 @@ protected:
     }
 };
 
-void RegisterShot(const char* scene, GameOverStage::Moment moment) {
-    BoardStage::Register<GameOverStage>(scene, [moment](GameOverStage& stage) {
+void RegisterShot(const char* scene, GameOverStage::Moment moment, const char* languageTag = "en-GB") {
+    BoardStage::Register<GameOverStage>(scene, [moment, languageTag](GameOverStage& stage) {
         stage.m_moment = moment;
+        stage.m_languageTag = languageTag;
         stage.m_highScore = 212;
         stage.m_prepare = [moment] { OfferEverything(moment == GameOverStage::Moment::UNDO_CONFIRMATION); };
     });
@@ -80,4 +81,5 @@ void GameOverShots::Register() {
     RegisterShot(OUT_OF_MOVES, GameOverStage::Moment::OUT_OF_MOVES);
     RegisterShot(GAME_OVER_WIDGETS, GameOverStage::Moment::GAME_OVER_WIDGETS);
     RegisterShot(UNDO_CONFIRMATION, GameOverStage::Moment::UNDO_CONFIRMATION);
+    RegisterShot(UNDO_CONFIRMATION_AR, GameOverStage::Moment::UNDO_CONFIRMATION, "ar-EG");
 }

@@ -5,7 +5,7 @@
 //
 //   dorix-shot --scene Shots/OutOfMoves --frames 150 --out docs/gameplay-out-of-moves.png
 //   dorix-shot --scene Shots/GameOverWidgets --frames 60 --out docs/gameplay-game-over-widgets.png
-//   dorix-shot --scene Shots/UndoConfirmation --frames 40 --out docs/undo-confirmation.png
+//   dorix-shot --scene Shots/UndoConfirmation --frames 40 --out docs/undo-confirmation.png (and .ar)
 class GameOverShots {
 public:
     // Out of moves with a video to continue: the countdown button running.
@@ -14,6 +14,7 @@ public:
     static constexpr const char* GAME_OVER_WIDGETS = "Shots/GameOverWidgets";
     // The first undo paid with a video asks first.
     static constexpr const char* UNDO_CONFIRMATION = "Shots/UndoConfirmation";
+    static constexpr const char* UNDO_CONFIRMATION_AR = "Shots/UndoConfirmation.ar";
 
     static void Register();
 
