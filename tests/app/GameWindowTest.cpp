@@ -96,6 +96,16 @@ protected:
 
     static bool GameOverShown() { return TestSupport::WindowPlay::GameOverShown(); }
 
+    // The pause button, then the pause panel's Home, pressed in the game on screen.
+    void HomeFromThePause() {
+        GameplayScreen* game = GameplayScreen::GetCurrent();
+        ASSERT_TRUE(m_game.Click(RectTransform::Of(game->m_pauseButton->GetGameObject())));
+        ASSERT_TRUE(
+            m_game.RunUntil([game] { return game->m_pauseUI && game->m_pauseUI->IsActiveInHierarchy(); }));
+        ASSERT_TRUE(m_game.Click(RectTransform::Of(game->m_pauseUI->FindChild("Card/Menu/HomeButton"))));
+        ASSERT_TRUE(m_play.WaitForScreen(ScreenID::START_SCREEN));
+    }
+
     void PlayToTheEnd() {
         std::mt19937 random(7);
         ASSERT_TRUE(m_play.PlayToTheEnd(random))
@@ -166,12 +176,7 @@ TEST_F(GameWindowTest, AFirstStartOpensTheGameInAWindowThatFitsTheScreen) {
 TEST_F(GameWindowTest, HomeFromThePauseShowsTheStartScreenWhereAFreshStartDoes) {
     ASSERT_TRUE(m_game.Launch());
     ASSERT_TRUE(m_play.WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
-    GameplayScreen* game = GameplayScreen::GetCurrent();
-    ASSERT_TRUE(m_game.Click(RectTransform::Of(game->m_pauseButton->GetGameObject())));
-    ASSERT_TRUE(
-        m_game.RunUntil([game] { return game->m_pauseUI && game->m_pauseUI->IsActiveInHierarchy(); }));
-    ASSERT_TRUE(m_game.Click(RectTransform::Of(game->m_pauseUI->FindChild("Card/Menu/HomeButton"))));
-    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::START_SCREEN));
+    ASSERT_NO_FATAL_FAILURE(HomeFromThePause());
     m_game.RunFrames(30);
     const std::array<Vector2, 4> afterHome =
         RectOf(UI::ScreenManager::Instance()->GetCurrentScreen())->GetWorldCorners();
@@ -256,12 +261,7 @@ TEST_F(GameWindowTest, AStarWonOnTheFirstAdventureLevelShowsOnTheMapAndTheSettin
     ASSERT_TRUE(m_game.Click(RectTransform::Of(start->GetGameObject()->FindChild("SecondPlayButton"))));
     ASSERT_TRUE(m_play.WaitForScreen(ScreenID::GAMEPLAY_SCREEN));
     PlayOnePiece();
-    GameplayScreen* game = GameplayScreen::GetCurrent();
-    ASSERT_TRUE(m_game.Click(RectTransform::Of(game->m_pauseButton->GetGameObject())));
-    ASSERT_TRUE(
-        m_game.RunUntil([game] { return game->m_pauseUI && game->m_pauseUI->IsActiveInHierarchy(); }));
-    ASSERT_TRUE(m_game.Click(RectTransform::Of(game->m_pauseUI->FindChild("Card/Menu/HomeButton"))));
-    ASSERT_TRUE(m_play.WaitForScreen(ScreenID::START_SCREEN));
+    ASSERT_NO_FATAL_FAILURE(HomeFromThePause());
 
     // Play opens the adventure map; drags bring chapter three into view and back.
     start = UI::ScreenManager::Instance()->GetCurrentScreen();
@@ -290,7 +290,7 @@ TEST_F(GameWindowTest, AStarWonOnTheFirstAdventureLevelShowsOnTheMapAndTheSettin
     PlayToTheEnd();
     const int stars = LevelTile::GetNumberStars(0, LevelManager::Instance()->GetChallenges()[0].get());
     ASSERT_GE(stars, 1) << "the level ended without a star";
-    game = GameplayScreen::GetCurrent();
+    GameplayScreen* game = GameplayScreen::GetCurrent();
     Engine::GameObject* home = game->m_gameOverUI->FindChild("Card/Options/HomeButton");
     ASSERT_NE(home, nullptr);
     ASSERT_TRUE(m_game.RunUntil([home] { return home->IsActiveInHierarchy(); }));

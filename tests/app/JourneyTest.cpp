@@ -61,6 +61,7 @@
 #include "tests/support/loopback/LoopbackConsent.h"
 #include "tests/support/loopback/LoopbackFacebook.h"
 
+#include "tests/support/DailyRollOffer.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/WindowGame.h"
@@ -306,15 +307,8 @@ protected:
     // The settings of the week, as the back end would send them: the daily bonus on, three levels
     // before the rating prompt, undos for coins. Each run reads them again.
     static void ApplyTheWeeksSettings() {
+        TestSupport::SwitchOnDailyBonus(std::vector<int32_t>(7, DAILY_BONUS));
         const auto settings = Settings();
-        settings->dailyBonusMasterSwitch = true;
-        settings->dailyBonusArray = std::vector<int32_t>(7, DAILY_BONUS);
-        settings->dailyBonusAltDiceBonus = 250;
-        auto set = std::make_shared<DorixServerObjects::DorixGameSettings::DailyBonusSet>();
-        set->dice7orLess = 1.0f;
-        set->doubleDice = 1.0f;
-        settings->dailyBonusProbabilitySets =
-            std::vector<Tarvo::ServerRecord<DorixServerObjects::DorixGameSettings::DailyBonusSet>>{set};
         auto& rating = settings->ratingsSettings;
         rating->ratingSessionsSinceUpdate = 1;
         rating->ratingChallenges = 3;

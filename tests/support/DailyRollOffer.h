@@ -9,23 +9,31 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace TestSupport {
 
-// The daily bonus switched on for the third day in a row, last played yesterday, with the roll
-// paying coins; the next check from the start screen offers it. Header only: the picture tool
-// builds it too.
-inline void OfferDailyRoll() {
+// Header only: the picture tool builds these too.
+
+// The daily bonus switched on with those coins for the seven days, and a roll that always pays
+// coins (a seven or less, and a double).
+inline void SwitchOnDailyBonus(std::vector<int32_t> days) {
     auto settings = DorixGameSettingsManager::Instance()->GetGameSettings();
     settings->dailyBonusMasterSwitch = true;
-    settings->dailyBonusArray = std::vector<int32_t>{10, 15, 20, 25, 30, 40, 50};
+    settings->dailyBonusArray = std::move(days);
     settings->dailyBonusAltDiceBonus = 250;
     auto set = std::make_shared<DorixServerObjects::DorixGameSettings::DailyBonusSet>();
     set->dice7orLess = 1.0f;
     set->doubleDice = 1.0f;
     settings->dailyBonusProbabilitySets =
         std::vector<Tarvo::ServerRecord<DorixServerObjects::DorixGameSettings::DailyBonusSet>>{set};
+}
+
+// The daily bonus on for the third day in a row, last played yesterday; the next check from the
+// start screen offers the roll.
+inline void OfferDailyRoll() {
+    SwitchOnDailyBonus({10, 15, 20, 25, 30, 40, 50});
     Engine::KeyValueStore& store = Engine::KeyValueStore::Current();
     store.SetInt(SaveKeys::Plain::DAILY_BONUS_NUM_BOOTS, 3);
     store.SetInt(SaveKeys::Plain::DAILY_BONUS_NUM_CONTINUOUS_DAYS, 2);
