@@ -9,6 +9,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Paths.h"
 #include "settings/DorixServer.h"
+#include "tests/support/Online.h"
 #include "tests/support/RunUntil.h"
 
 #include <cstdlib>
@@ -33,8 +34,7 @@ void CloseWorld() {
 } // namespace
 
 void BackendFixture::SetUp() {
-    ASSERT_GT(m_backend.Start(), 0);
-    setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
+    ASSERT_TRUE(TestSupport::StartLiveBackend(m_backend));
     unsetenv(Tarvo::ServerEndpoints::ENV_TEST);
     OpenWorld(m_dir.Path());
 }
@@ -42,8 +42,7 @@ void BackendFixture::SetUp() {
 void BackendFixture::TearDown() {
     CloseWorld();
     Engine::Paths::Reset();
-    m_backend.Stop();
-    unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
+    TestSupport::StopLiveBackend(m_backend);
     unsetenv(Tarvo::ServerEndpoints::ENV_TEST);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Paths.h"
+#include "tests/support/Online.h"
 #include "tests/support/RunUntil.h"
 
 #include <chrono>
@@ -14,8 +15,7 @@
 #include <thread>
 
 void MarketFixture::SetUp() {
-    ASSERT_GT(m_backend.Start(), 0);
-    setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
+    ASSERT_TRUE(TestSupport::StartLiveBackend(m_backend));
     unsetenv(Tarvo::ServerEndpoints::ENV_TEST);
     auto hold = m_holdUploads;
     m_backend.SetScript([hold](const TestSupport::LoopbackBackend::Received& received)
@@ -31,8 +31,7 @@ void MarketFixture::SetUp() {
 void MarketFixture::TearDown() {
     CloseWorld();
     Engine::Paths::Reset();
-    m_backend.Stop();
-    unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
+    TestSupport::StopLiveBackend(m_backend);
 }
 
 void MarketFixture::OpenWorld() {

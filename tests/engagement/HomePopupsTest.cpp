@@ -1,4 +1,3 @@
-#include "backend/ServerEndpoints.h"
 #include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
 #include "economy/CoinAccount.h"
@@ -30,6 +29,7 @@
 #include "shell/ScreenManager.h"
 #include "shell/UITextLookup.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/Online.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 
 #include <gtest/gtest.h>
@@ -202,8 +202,7 @@ TEST_F(HomePopups, AWhatsNewPopupAnswersOnceAndCloses) {
 // a video, only a finished one pays, and a video gone by the press hides it.
 TEST(StartScreenVideoForCoins, ShowsWhileAVideoIsThereAndOnlyAFinishedOnePays) {
     TestSupport::LoopbackBackend backend;
-    ASSERT_GT(backend.Start(), 0);
-    setenv(Tarvo::ServerEndpoints::ENV_LIVE, backend.BaseUrl().c_str(), 1);
+    ASSERT_TRUE(TestSupport::StartLiveBackend(backend));
     bool available = false;
     std::vector<std::function<void(RewardedVideos::VideoResult)>> shown;
     TestSupport::GameHarness game;
@@ -251,8 +250,7 @@ TEST(StartScreenVideoForCoins, ShowsWhileAVideoIsThereAndOnlyAFinishedOnePays) {
     RewardedVideos::CanShowUserRequestedAd = nullptr;
     RewardedVideos::ShowUserRequestedAd = nullptr;
     game.Shutdown();
-    backend.Stop();
-    unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
+    TestSupport::StopLiveBackend(backend);
 }
 
 TEST_F(HomePopups, OpponentNamesComeInAShuffledOrderThatRepeats) {

@@ -113,8 +113,7 @@ protected:
         RewardedVideos::ShowUserRequestedAd = m_showHook;
         RewardedVideos::CanShowUserRequestedAd = m_canShowHook;
         GameplayScreen::s_ads = {};
-        m_backend.Stop();
-        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
+        TestSupport::StopLiveBackend(m_backend);
     }
 
     TestSupport::LoopbackPartialOnlineData& Accounts() {

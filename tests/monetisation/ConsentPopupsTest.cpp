@@ -1,4 +1,3 @@
-#include "backend/ServerEndpoints.h"
 #include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
 #include "engagement/PopUpSettings.h"
@@ -24,6 +23,7 @@
 #include "shell/DorixBootstrap.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Online.h"
 #include "tests/support/PointerDriver.h"
 #include "tests/support/RecordingAnalytics.h"
 #include "tests/support/RunUntil.h"
@@ -45,16 +45,14 @@ using TestSupport::PointerDriver;
 class ConsentPopupsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_GT(m_backend.Start(), 0);
-        setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
+        ASSERT_TRUE(TestSupport::StartLiveBackend(m_backend));
         Platform::DeviceLocation::SetCountry("DE");
         Platform::AttributionSdk::Reset();
     }
     void TearDown() override {
         m_game.Shutdown();
         Platform::DeviceLocation::Reset();
-        m_backend.Stop();
-        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
+        TestSupport::StopLiveBackend(m_backend);
     }
     // The built-in settings leave consent off; switched on, the popup is due at the next return.
     // A later run: the start screen is under the popups.

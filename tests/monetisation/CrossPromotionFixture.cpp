@@ -1,24 +1,22 @@
 #include "tests/monetisation/CrossPromotionFixture.h"
 
 #include "backend/JsonList.h"
-#include "backend/ServerEndpoints.h"
 #include "monetisation/CrossPromotionLocation.h"
+#include "tests/support/Online.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/loopback/LoopbackAssets.h"
 
 #include <cstdlib>
 
 void CrossPromotionFixture::SetUp() {
-    ASSERT_GT(m_backend.Start(), 0);
-    setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
+    ASSERT_TRUE(TestSupport::StartLiveBackend(m_backend));
     Tarvo::CrossPromotionLocation::SetImageHost(m_backend.BaseUrl() + TestSupport::LoopbackAssets::PREFIX);
 }
 
 void CrossPromotionFixture::TearDown() {
     m_game.Shutdown();
     Tarvo::CrossPromotionLocation::SetImageHost(Tarvo::CrossPromotionLocation::DEFAULT_IMAGE_HOST);
-    m_backend.Stop();
-    unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
+    TestSupport::StopLiveBackend(m_backend);
 }
 
 void CrossPromotionFixture::Serve(const std::vector<Location>& locations, const std::vector<Ad>& ads) {

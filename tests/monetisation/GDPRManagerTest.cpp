@@ -1,6 +1,5 @@
 #include "monetisation/GDPRManager.h"
 #include "backend/Server.h"
-#include "backend/ServerEndpoints.h"
 #include "backend/requests/GDPR.h"
 #include "core/BucketKeyTable.h"
 #include "core/SaveDataManager.h"
@@ -16,6 +15,7 @@
 #include "shell/DorixBootstrap.h"
 #include "shell/PopupBase.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/Online.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackConsent.h"
@@ -37,8 +37,7 @@ constexpr const char* ZERO_ID = "00000000-0000-0000-0000-000000000000";
 class GDPRManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_GT(m_backend.Start(), 0);
-        setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
+        ASSERT_TRUE(TestSupport::StartLiveBackend(m_backend));
         Platform::DeviceLocation::SetCountry("DE");
         Platform::AttributionSdk::Reset();
         BootAndReturn();
@@ -48,8 +47,7 @@ protected:
         Core::GDPR::GDPREvents::GDPRCanTrackEvent.Unsubscribe(Listener());
         m_game.Shutdown();
         Platform::DeviceLocation::Reset();
-        m_backend.Stop();
-        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
+        TestSupport::StopLiveBackend(m_backend);
     }
     // The built-in settings leave consent off, so the first boot asks nothing; the settings then
     // switch it on and the popup is due at the next return to the foreground.

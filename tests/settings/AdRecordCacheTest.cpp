@@ -5,6 +5,7 @@
 #include "settings/GameSettingsExtensions.h"
 #include "settings/GameSettingsManager.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/Online.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackGameSettings.h"
@@ -44,8 +45,7 @@ TEST(AdRecordCacheTest, TheAdRecordTheBackEndSentRulesInterstitialsAfterTheCache
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TestSupport::LoopbackBackend backend;
-        ASSERT_GT(backend.Start(), 0);
-        setenv(Tarvo::ServerEndpoints::ENV_LIVE, backend.BaseUrl().c_str(), 1);
+        ASSERT_TRUE(TestSupport::StartLiveBackend(backend));
         auto* document = backend.FeatureOf<TestSupport::LoopbackGameSettings>();
         document->Set("adSettings", AdRecord(30000, "DefaultInterstitial"));
         if (row.android) {

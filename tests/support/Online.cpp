@@ -18,12 +18,16 @@ bool StartLiveBackend(LoopbackBackend& backend) {
     return true;
 }
 
+void StopLiveBackend(LoopbackBackend& backend) {
+    backend.Stop();
+    unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
+}
+
 void StopOnline(GameHarness& game, LoopbackBackend& backend) {
     if (game.IsBooted()) {
         game.Shutdown();
     }
-    backend.Stop();
-    unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
+    StopLiveBackend(backend);
 }
 
 bool IsSignedIn() {

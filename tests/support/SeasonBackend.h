@@ -2,7 +2,6 @@
 
 #include "backend/JsonValue.h"
 #include "backend/Server.h"
-#include "backend/ServerEndpoints.h"
 #include "engagement/SeasonCompetition.h"
 #include "settings/DorixGameSettingsManager.h"
 #include "tests/support/GameHarness.h"
@@ -53,10 +52,7 @@ struct SeasonBackend {
         competitions->PutCompetition("c1", CompetitionJson(options.msRemaining, 10, 20));
         return true;
     }
-    void Stop() {
-        backend.Stop();
-        unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
-    }
+    void Stop() { TestSupport::StopLiveBackend(backend); }
 
     // Frames until the booted game has its player and the season's settings.
     static bool WaitUntilOnline(GameHarness& game) {
