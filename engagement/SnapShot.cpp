@@ -25,7 +25,17 @@ Engine::Vector2 CanvasSize() {
     return {Engine::Canvas::REFERENCE_WIDTH, Engine::Canvas::REFERENCE_HEIGHT};
 }
 
+// Kept between pictures; ReleaseMemory lets it go.
+std::unique_ptr<Engine::SdlRenderer>& MemoryRenderer() {
+    static std::unique_ptr<Engine::SdlRenderer> renderer;
+    return renderer;
+}
+
 } // namespace
+
+void SnapShot::ReleaseMemory() {
+    MemoryRenderer().reset();
+}
 
 float SnapShot::ScreenScalerX() {
     return static_cast<float>(Engine::Screen::Width()) / CanvasSize().x;
@@ -76,7 +86,7 @@ Engine::PixelBuffer SnapShot::ReadScreen(const Engine::Rect& screenRect) {
     // A window's picture is gone once it was shown, so the UI is drawn again into memory: only the
     // pixels read, into one renderer that keeps its shapes and texts from one picture to the next
     // (made afresh, the coverage of the screen's large round shapes costs more than the drawing).
-    static std::unique_ptr<Engine::SdlRenderer> memory;
+    std::unique_ptr<Engine::SdlRenderer>& memory = MemoryRenderer();
     if (!memory || !memory->IsValid() || memory->Width() != width || memory->Height() != height) {
         memory.reset();
         memory = std::make_unique<Engine::SdlRenderer>(width, height);

@@ -39,6 +39,10 @@ public:
 
     // A rectangle of screen pixels, x and y its lower-left corner as the UI counts them.
     static Engine::PixelBuffer ReadScreen(const Engine::Rect& screenRect);
+    // Without a picture to read (a window, or headless without an offscreen renderer) the UI is
+    // drawn again into memory, by a screen-sized renderer kept for the next picture with its shapes
+    // and texts; this gives it back (low memory). The next picture makes a new one.
+    static void ReleaseMemory();
 };
 
 } // namespace UI

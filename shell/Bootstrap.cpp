@@ -14,6 +14,7 @@
 #include "economy/InventoryItemManager.h"
 #include "economy/ProductManager.h"
 #include "economy/SubscriptionManager.h"
+#include "engagement/SnapShot.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -170,6 +171,7 @@ void Bootstrap::OnDestroyed() {
 
 void Bootstrap::OnMemoryWarning() {
     Engine::Resources::UnloadUnusedAssets();
+    ::UI::SnapShot::ReleaseMemory();
     // Pictures still shown keep their own references; only the cache's hold on them goes.
     Utils::WebImage::ClearCache();
 }

@@ -126,6 +126,11 @@ TEST_F(SnapShotTest, TheBoardsPictureIsTheFullRedrawsCropEachTimeAndAfterChanges
         ASSERT_TRUE(picture);
         EXPECT_TRUE(SamePixels(*picture, expected)) << "picture " << i;
     }
+    // Low memory lets the kept renderer go; the next picture is the same from a new one.
+    UI::SnapShot::ReleaseMemory();
+    const auto afresh = Snapshot(m_board);
+    ASSERT_TRUE(afresh);
+    EXPECT_TRUE(SamePixels(*afresh, expected));
 
     // What changed since is in the next picture, not what an earlier one kept.
     m_panel->SetColor(Engine::ColorF(0.3f, 0.9f, 0.9f, 1.0f));
