@@ -2,8 +2,8 @@
 // rectangle), in the frame in which a bot's endless game runs out of moves: headless without an offscreen
 // renderer (the play benchmark's case, 1080 x 1920) and in a real window (SDL's offscreen driver when
 // there is no display). Both draw the UI again into memory, since neither has a picture to read.
-// Each iteration is one picture; first_us is the first picture of the run, before anything the
-// snapshot may keep from one picture to the next.
+// Each iteration is one picture; first_us is the run's first one, which follows the picture the
+// game itself took at the end of that frame.
 
 #include "core/AnimationClipLoader.h"
 #include "core/SingletonRegistry.h"
