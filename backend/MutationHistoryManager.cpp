@@ -6,6 +6,7 @@
 #include "backend/PlayerHandler.h"
 #include "backend/ResponseObjectHandler.h"
 #include "backend/Server.h"
+#include "backend/TarvoEvents.h"
 #include "core/Date.h"
 #include "economy/BankManager.h"
 #include "economy/CurrencyEvents.h"
@@ -21,6 +22,13 @@ namespace {
 
 Engine::LogLatch s_writeFailure;
 Engine::LogLatch s_clearFailure;
+Engine::LogLatch s_adoptFailure;
+
+using PlayerEvent = Tarvo::Utils::TarvoEvents::PlayerEvent;
+
+bool BelongsTo(const MutationHistoryManager::Mutation& mutation, std::string_view playerId) {
+    return mutation.playerId.empty() || mutation.playerId == playerId;
+}
 
 } // namespace
 
@@ -30,7 +38,8 @@ std::string MutationHistoryManager::Mutation::ToJson() const {
                           {"type", type},
                           {"description", description},
                           {"objectType", static_cast<std::int32_t>(objectType)},
-                          {"objectKey", objectKey}};
+                          {"objectKey", objectKey},
+                          {"playerId", playerId}};
     return JSON::JsonEncode(table).value_or("{}");
 }
 
@@ -49,6 +58,7 @@ MutationHistoryManager::Mutation::FromJson(std::string_view text) {
     mutation.description = table->Get("description").AsString("");
     mutation.objectType = table->Get("objectType").AsInt() == 1 ? ObjectType::INVENTORY : ObjectType::BANK;
     mutation.objectKey = table->Get("objectKey").AsString("");
+    mutation.playerId = table->Get("playerId").AsString("");
     return mutation;
 }
 
@@ -62,7 +72,66 @@ void MutationHistoryManager::Init() {
         }
     }
     LoadMutations();
+    Tarvo::Utils::TarvoEvents::PlayerSwappedAccount.Subscribe(
+        PlayerEvent::Bind<&MutationHistoryManager::HandleSwappedAccount>(this));
     RequestSendToServer(true);
+}
+
+void MutationHistoryManager::OnDestroyed() {
+    Tarvo::Utils::TarvoEvents::PlayerSwappedAccount.Unsubscribe(
+        PlayerEvent::Bind<&MutationHistoryManager::HandleSwappedAccount>(this));
+    SingletonBehaviour::OnDestroyed();
+}
+
+void MutationHistoryManager::HandleSwappedAccount(const std::shared_ptr<TarvoObjects::Player>&) {
+    // The adopted account may have changes of its own waiting here from an earlier swap.
+    FollowPlayer();
+    RequestSendToServer(true);
+}
+
+void MutationHistoryManager::FollowPlayer() {
+    const std::string playerId = PlayerHandler::GetPlayerID();
+    if (playerId == m_ownerId) {
+        return;
+    }
+    m_ownerId = playerId;
+    AdoptUnowned(playerId);
+    m_bankMutationValue.clear();
+    m_inventoryMutationValue.clear();
+    // The merge candidate is the old player's.
+    m_lastMutationIsValid = false;
+}
+
+void MutationHistoryManager::AdoptUnowned(const std::string& playerId) {
+    if (playerId.empty()) {
+        return;
+    }
+    Engine::KeyValueStore& store = Engine::KeyValueStore::Current();
+    Engine::KeyValueStore::Transaction transaction(store);
+    bool written = true;
+    bool any = false;
+    for (ObjectType type : {ObjectType::BANK, ObjectType::INVENTORY}) {
+        for (auto& [key, list] : TreeOf(type)) {
+            for (Mutation& mutation : list) {
+                if (mutation.playerId.empty()) {
+                    mutation.playerId = playerId;
+                    written = store.SetString(KeyFor(mutation.mutationIndex), mutation.ToJson()) && written;
+                    any = true;
+                }
+            }
+        }
+    }
+    if (!any) {
+        return;
+    }
+    // Memory keeps the owner either way; a record left without one on disk is the current
+    // player's again at the next start.
+    if (!written || !transaction.Commit()) {
+        s_adoptFailure.Report(Engine::Log::Level::ERROR,
+                              "ledger: the player of stored changes could not be written");
+    } else {
+        s_adoptFailure.Clear();
+    }
 }
 
 void MutationHistoryManager::LoadMutations() {
@@ -88,6 +157,9 @@ void MutationHistoryManager::LoadMutations() {
         mutation->mutationIndex = static_cast<std::int32_t>(index);
         TreeOf(mutation->objectType)[mutation->objectKey].push_back(std::move(*mutation));
     }
+    // Records stored before changes carried their player are this player's.
+    m_ownerId = PlayerHandler::GetPlayerID();
+    AdoptUnowned(m_ownerId);
     for (ObjectType type : {ObjectType::BANK, ObjectType::INVENTORY}) {
         for (const auto& [key, list] : TreeOf(type)) {
             Calculate(type, key);
@@ -113,11 +185,12 @@ bool MutationHistoryManager::DoInventoryTransaction(const std::string& inventory
 bool MutationHistoryManager::AddMutation(ObjectType objectType, const std::string& mutationType,
                                          const std::string& key, std::int32_t amount,
                                          const std::string& description) {
+    FollowPlayer();
     Server* server = Server::Instance();
     const bool networkLoss = server != nullptr && server->NetworkLoss();
     if (networkLoss) {
         const std::int32_t cap = GetMutationCap(key, objectType);
-        if (cap != 0 && SumOf(objectType, key) + amount <= cap) {
+        if (cap != 0 && SumOf(objectType, key, m_ownerId) + amount <= cap) {
             return false;
         }
     }
@@ -146,7 +219,7 @@ bool MutationHistoryManager::RecordMutation(ObjectType objectType, const std::st
     Mutation* candidate = LastMutation();
     const bool merge = bank && amount >= 0 && candidate != nullptr &&
                        candidate->objectType == ObjectType::BANK && candidate->objectKey == key &&
-                       candidate->type == mutationType;
+                       candidate->type == mutationType && candidate->playerId == m_ownerId;
     // Disk first: memory changes only once the change is stored, so what is shown is what a restart
     // brings back.
     if (merge) {
@@ -170,6 +243,7 @@ bool MutationHistoryManager::RecordMutation(ObjectType objectType, const std::st
     mutation.description = bank && description.empty() ? std::string(NO_DESCRIPTION) : description;
     mutation.objectType = objectType;
     mutation.objectKey = key;
+    mutation.playerId = m_ownerId;
     {
         // The record and the next index in one commit: an index is never handed out twice.
         Engine::KeyValueStore::Transaction transaction(store);
@@ -225,6 +299,7 @@ MutationHistoryManager::Mutation* MutationHistoryManager::LastMutation() {
 }
 
 void MutationHistoryManager::RequestSendToServer(bool forceSend) {
+    FollowPlayer();
     if (!PlayerHandler::HasAuthPlayer() || (!m_canSendToServer && !forceSend)) {
         return;
     }
@@ -236,7 +311,8 @@ void MutationHistoryManager::RequestSendToServer(bool forceSend) {
     TarvoRequests::PartialOnlineData::PartialOnlineDataOptions options;
     for (ObjectType type : {ObjectType::BANK, ObjectType::INVENTORY}) {
         for (const auto& [key, list] : TreeOf(type)) {
-            options.m_data.insert(options.m_data.end(), list.begin(), list.end());
+            std::copy_if(list.begin(), list.end(), std::back_inserter(options.m_data),
+                         [this](const Mutation& mutation) { return IsOwners(mutation); });
         }
     }
     if (options.m_data.empty()) {
@@ -249,17 +325,20 @@ void MutationHistoryManager::RequestSendToServer(bool forceSend) {
     m_lastMutationIsValid = false;
     options.m_returnedTypes = std::vector<std::string>{"bank", "base_inventory"};
     options.cacheTimeOut = 0;
+    // A batch still queued when the account changes is not sent as the other account's.
+    options.m_playerId = m_ownerId;
     std::weak_ptr<bool> alive = m_alive;
     TarvoRequests::PartialOnlineData::SendPartialOnlineData(
         options, [](const ErrorTable&) {},
-        [this, alive](const std::shared_ptr<ResponseObjectHandler>& answer) {
+        [this, alive, owner = m_ownerId](const std::shared_ptr<ResponseObjectHandler>& answer) {
             if (!alive.expired()) {
-                HandleAcknowledgement(answer);
+                HandleAcknowledgement(answer, owner);
             }
         });
 }
 
-void MutationHistoryManager::HandleAcknowledgement(const std::shared_ptr<ResponseObjectHandler>& answer) {
+void MutationHistoryManager::HandleAcknowledgement(const std::shared_ptr<ResponseObjectHandler>& answer,
+                                                   const std::string& playerId) {
     // The bank and inventory documents of this answer reach the cache file before anything is
     // deleted here, so a restart never sees neither.
     if (Server* server = Server::Instance()) {
@@ -268,31 +347,40 @@ void MutationHistoryManager::HandleAcknowledgement(const std::shared_ptr<Respons
     std::shared_ptr<TarvoObjects::MutationHistoryData> data =
         answer ? answer->GetHitFromIndex<TarvoObjects::MutationHistoryData>(0) : nullptr;
     if (data) {
-        ClearQueue(data->currentMutationIndex);
+        ClearQueue(data->currentMutationIndex, playerId);
     } else {
         Engine::Log::Warning("ledger: an acknowledgement without its index is ignored");
     }
     RequestSendToServer(false);
 }
 
-void MutationHistoryManager::ClearQueue(std::int32_t index) {
+void MutationHistoryManager::ClearQueue(std::int32_t index, const std::string& playerId) {
+    FollowPlayer();
     Engine::KeyValueStore& store = Engine::KeyValueStore::Current();
-    m_lastMutationIndexSent = index;
     Engine::KeyValueStore::Transaction transaction(store);
-    bool written = store.SetInt(LAST_MUTATION_INDEX, index);
+    bool written = true;
+    // The acknowledgement speaks for its player only; another player's records below it stay, and
+    // so does the loading range that reaches them after a restart.
+    std::int32_t floor = index;
     for (ObjectType type : {ObjectType::BANK, ObjectType::INVENTORY}) {
         for (auto& [key, list] : TreeOf(type)) {
-            auto confirmed = std::stable_partition(
-                list.begin(), list.end(), [index](const Mutation& m) { return m.mutationIndex > index; });
+            auto confirmed = std::stable_partition(list.begin(), list.end(), [&](const Mutation& m) {
+                return m.mutationIndex > index || !BelongsTo(m, playerId);
+            });
             for (auto it = confirmed; it != list.end(); ++it) {
                 written = store.DeleteKey(KeyFor(it->mutationIndex)) && written;
             }
             list.erase(confirmed, list.end());
+            for (const Mutation& kept : list) {
+                floor = std::min(floor, kept.mutationIndex - 1);
+            }
         }
         for (const auto& [key, list] : TreeOf(type)) {
             Calculate(type, key);
         }
     }
+    m_lastMutationIndexSent = floor;
+    written = store.SetInt(LAST_MUTATION_INDEX, floor) && written;
     // A failed commit leaves the records on disk: a restart sends them again and the back end,
     // which has them already, acknowledges them again.
     if (!written || !transaction.Commit()) {
@@ -303,7 +391,8 @@ void MutationHistoryManager::ClearQueue(std::int32_t index) {
     }
 }
 
-std::int32_t MutationHistoryManager::SumOf(ObjectType type, std::string_view key) const {
+std::int32_t MutationHistoryManager::SumOf(ObjectType type, std::string_view key,
+                                           std::string_view playerId) const {
     const Tree& tree = TreeOf(type);
     auto it = tree.find(key);
     if (it == tree.end()) {
@@ -311,37 +400,43 @@ std::int32_t MutationHistoryManager::SumOf(ObjectType type, std::string_view key
     }
     std::int64_t sum = 0;
     for (const Mutation& mutation : it->second) {
-        sum += mutation.amount;
+        if (BelongsTo(mutation, playerId)) {
+            sum += mutation.amount;
+        }
     }
     return static_cast<std::int32_t>(sum);
 }
 
 std::int32_t MutationHistoryManager::Calculate(ObjectType type, const std::string& key) {
-    const std::int32_t sum = SumOf(type, key);
+    const std::int32_t sum = SumOf(type, key, m_ownerId);
     ValuesOf(type)[key] = sum;
     return sum;
 }
 
 std::int32_t MutationHistoryManager::GetBankMutation(const std::string& currencyId) {
+    FollowPlayer();
     auto it = m_bankMutationValue.find(currencyId);
     return it != m_bankMutationValue.end() ? it->second : Calculate(ObjectType::BANK, currencyId);
 }
 
 std::int32_t MutationHistoryManager::GetInventoryMutation(const std::string& inventoryCode) {
+    FollowPlayer();
     auto it = m_inventoryMutationValue.find(inventoryCode);
     return it != m_inventoryMutationValue.end() ? it->second
                                                 : Calculate(ObjectType::INVENTORY, inventoryCode);
 }
 
 std::int32_t MutationHistoryManager::GetInventoryItemBalance(const std::string& code) const {
-    return SumOf(ObjectType::INVENTORY, code);
+    return SumOf(ObjectType::INVENTORY, code, PlayerHandler::GetPlayerID());
 }
 
 std::int32_t MutationHistoryManager::CalculateBankMutation(const std::string& currencyId) {
+    FollowPlayer();
     return Calculate(ObjectType::BANK, currencyId);
 }
 
 std::int32_t MutationHistoryManager::CalculateInventoryMutation(const std::string& inventoryCode) {
+    FollowPlayer();
     return Calculate(ObjectType::INVENTORY, inventoryCode);
 }
 

@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+namespace TarvoObjects {
+class Player;
+}
+
 namespace Tarvo {
 
 class ResponseObjectHandler;
@@ -21,6 +25,11 @@ class ResponseObjectHandler;
 //
 // A change is reported as recorded only once it is on disk: a failed write reports false and leaves
 // memory as it was, so a coin is never shown that a restart would not bring back.
+//
+// Each change belongs to the player it was made for. After an account swap another player's changes
+// count for nobody's balance and are not sent (the request identity is the new player's); they stay
+// stored until their player is the current one again, and are sent then. A record stored before
+// changes carried their player is the current player's at its first read.
 class MutationHistoryManager : public Core::Utils::SingletonBehaviour<MutationHistoryManager> {
 public:
     enum class ObjectType { BANK = 0, INVENTORY = 1 };
@@ -32,6 +41,8 @@ public:
         std::string description;
         ObjectType objectType = ObjectType::BANK;
         std::string objectKey;
+        // The player the change was made for; empty only while no player exists yet.
+        std::string playerId;
 
         // The stored JSON text: keys in their stored order.
         std::string ToJson() const;
@@ -71,7 +82,7 @@ public:
     std::int32_t GetLastMutationIndexSent() const { return m_lastMutationIndexSent; }
     std::int32_t GetTimeOutMax() const { return m_timeOutMax; }
     std::int32_t GetMutationCountMax() const { return m_mutationCountMax; }
-    // Every unconfirmed mutation, by index.
+    // Every unconfirmed mutation, by index, of every player.
     std::vector<Mutation> GetPendingMutations() const;
 
     static std::string KeyFor(std::int32_t mutationIndex) {
@@ -80,6 +91,7 @@ public:
 
 protected:
     void Init() override;
+    void OnDestroyed() override;
 
 private:
     using Tree = std::map<std::string, std::vector<Mutation>, std::less<>>;
@@ -91,8 +103,17 @@ private:
                         std::int32_t amount, const std::string& description);
     void CheckIfNeedsSendToServer(std::int32_t amount);
     void LoadMutations();
-    void HandleAcknowledgement(const std::shared_ptr<ResponseObjectHandler>& answer);
-    void ClearQueue(std::int32_t index);
+    void HandleAcknowledgement(const std::shared_ptr<ResponseObjectHandler>& answer,
+                               const std::string& playerId);
+    void ClearQueue(std::int32_t index, const std::string& playerId);
+    // Notices a change of the current player: the memo of sums is the old player's.
+    void FollowPlayer();
+    void HandleSwappedAccount(const std::shared_ptr<TarvoObjects::Player>& player);
+    // Ties the records made before any player existed to this one, on disk too.
+    void AdoptUnowned(const std::string& playerId);
+    bool IsOwners(const Mutation& mutation) const {
+        return mutation.playerId.empty() || mutation.playerId == m_ownerId;
+    }
     Tree& TreeOf(ObjectType type) {
         return type == ObjectType::BANK ? m_bankMutationTree : m_inventoryMutationTree;
     }
@@ -103,7 +124,8 @@ private:
         return type == ObjectType::BANK ? m_bankMutationValue : m_inventoryMutationValue;
     }
     std::int32_t Calculate(ObjectType type, const std::string& key);
-    std::int32_t SumOf(ObjectType type, std::string_view key) const;
+    // The pending sum of that player's changes (and of those made before any player).
+    std::int32_t SumOf(ObjectType type, std::string_view key, std::string_view playerId) const;
     // The merge candidate, found in its tree; null when there is none.
     Mutation* LastMutation();
 
@@ -114,7 +136,10 @@ private:
     Values m_bankCapTree;
     Values m_inventoryCapTree;
     std::int32_t m_currentMutationIndex = 1;
+    // Every record at or below it is confirmed (another player's unconfirmed ones hold it back).
     std::int32_t m_lastMutationIndexSent = 0;
+    // The player whose changes the sums and sends are about.
+    std::string m_ownerId;
     // The candidate is kept by identity (type, key, index), since its entry lives in a tree.
     Mutation m_lastMutation;
     bool m_lastMutationIsValid = false;

@@ -35,6 +35,7 @@ std::string PartialOnlineData::SendPartialOnlineData(const PartialOnlineDataOpti
     request->method = "POST";
     request->endpoint = ENDPOINT;
     options.UpdateArgs(request->requestData.args);
+    request->onlyForPlayerId = options.m_playerId;
     return server->QueueRequest(request, options.requestGroupId, std::move(errorCallback),
                                 std::move(successCallback), nullptr, options.cacheTimeOut, nullptr, -1.f);
 }

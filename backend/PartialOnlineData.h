@@ -18,6 +18,8 @@ public:
     struct PartialOnlineDataOptions : BaseOptions {
         std::vector<Tarvo::MutationHistoryManager::Mutation> m_data;
         std::optional<std::vector<std::string>> m_returnedTypes;
+        // The player the changes are for; the upload is sent only while it is the one signed in.
+        std::optional<std::string> m_playerId;
         void UpdateArgs(JsonTable& args) const override;
     };
 

@@ -64,6 +64,8 @@ public:
     Engine::RoutineHandle timeoutRoutine;
     // Counts sends, so an answer to an earlier send of this item is told from the current one.
     std::uint64_t sendNumber = 0;
+    // The player the last send was signed as.
+    std::string signedFor;
 
     // Not one of FINISHED, ERROR, CANCELED, TIMEOUT.
     bool IsActive() const;

@@ -49,6 +49,9 @@ public:
     bool retryRequestFromDisk = false;
     bool onlyUseCache = false;
     bool ignoreFrozenRequestsFlag = false;
+    // Sent only while this is the signed-in player: a request queued (or retried) across an account
+    // swap would otherwise be signed as the other account. It ends with PLAYER_CHANGED instead.
+    std::optional<std::string> onlyForPlayerId;
     // The request-data text requestHash signs; a different text is signed again.
     std::string signedText;
 

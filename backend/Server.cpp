@@ -315,8 +315,14 @@ std::string Server::QueueRequest(std::shared_ptr<Request> request, std::optional
         return item->cacheKey;
     }
     if (KeyExistsAndIsActive(item->cacheKey)) {
-        m_requestQueue[item->cacheKey]->callbacks.push_back(std::move(callbacks));
-        return item->cacheKey;
+        // A send signed as the account before a swap answers about that account: this caller gets
+        // its own send, and the earlier one ends with the callers it had.
+        const std::shared_ptr<QueueItem>& existing = m_requestQueue[item->cacheKey];
+        if (existing->status != QueueStatus::IN_PROGRESS ||
+            existing->signedFor == m_authDetails.GetAuthPlayerId()) {
+            existing->callbacks.push_back(std::move(callbacks));
+            return item->cacheKey;
+        }
     }
     if (m_requestQueue.find(item->cacheKey) == m_requestQueue.end()) {
         m_queueOrder.push_back(item->cacheKey);
@@ -492,6 +498,10 @@ JsonTable Server::CreateAuthPayload(Request& request, const std::string& uri) {
 
 void Server::AuthRequest(const std::shared_ptr<QueueItem>& item) {
     Request& request = *item->request;
+    if (request.onlyForPlayerId && *request.onlyForPlayerId != m_authDetails.GetAuthPlayerId()) {
+        QueueItemError(item, MakeError(PLAYER_CHANGED, "The request was made for another player"));
+        return;
+    }
     const std::string prefix = CreateAuthURLPrefix(request.endpoint, request.uriObject, request.action);
     item->uri = prefix;
     JsonTable payload = CreateAuthPayload(request, prefix);
@@ -502,6 +512,7 @@ void Server::AuthRequest(const std::shared_ptr<QueueItem>& item) {
         item->uri += "?auth_player_id=" + Engine::Net::Url::EncodeComponent(m_authDetails.GetAuthPlayerId());
     }
     item->status = QueueStatus::IN_PROGRESS;
+    item->signedFor = m_authDetails.GetAuthPlayerId();
     const std::string method = request.doHeadRequest ? "HEAD" : request.method;
     std::shared_ptr<HTTP::Request> http = isGet ? std::make_shared<HTTP::Request>(method, item->uri)
                                                 : std::make_shared<HTTP::Request>(method, item->uri, payload);

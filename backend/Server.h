@@ -50,6 +50,7 @@ public:
     static constexpr const char* CURRENT_SERVER_ENVIROMENT = SaveKeys::Plain::CURRENT_SERVER_ENVIROMENT;
     static constexpr int REQUEST_TIMEOUT = -100;
     static constexpr int NETWORK_LOSS = -101;
+    static constexpr int PLAYER_CHANGED = -102;
     static constexpr float QUEUE_REFRESH_TIME = 0.5f;
     static constexpr float QUEUE_REFRESH_TIME_NO_NETWORK = 5.0f;
     static constexpr std::int64_t QUEUE_REFRESH_TIME_PROCESSING_FALLBACK = 30000;

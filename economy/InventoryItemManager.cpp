@@ -92,23 +92,54 @@ void InventoryItemManager::SetInventoryItems(
 }
 
 void InventoryItemManager::InventorySuccess(const std::shared_ptr<ResponseObjectHandler>& answer) {
+    if (IsAnotherPlayers(InventoryOf(answer))) {
+        return; // a late answer about the account before a swap
+    }
     m_responseObjectHandler = answer;
     Core::Events::InventoryEvents::SendInventoryFetchedEvent(false);
 }
 
 void InventoryItemManager::InventoryCacheSuccess(const std::shared_ptr<ResponseObjectHandler>& answer) {
+    // The stored answer of the same request can be the account's before a swap.
+    if (IsAnotherPlayers(InventoryOf(answer))) {
+        return;
+    }
     m_responseObjectHandler = answer;
     Core::Events::InventoryEvents::SendInventoryFetchedEvent(true);
 }
 
-std::shared_ptr<TarvoObjects::Inventory> InventoryItemManager::GetInventory() const {
-    if (!m_responseObjectHandler) {
-        return CachedInventory();
+std::shared_ptr<TarvoObjects::Inventory>
+InventoryItemManager::InventoryOf(const std::shared_ptr<ResponseObjectHandler>& answer) {
+    if (!answer) {
+        return nullptr;
     }
-    if (auto inventory = m_responseObjectHandler->GetHitFromIndex<TarvoObjects::Inventory>(0)) {
+    if (auto inventory = answer->GetHitFromIndex<TarvoObjects::Inventory>(0)) {
         return inventory;
     }
-    return m_responseObjectHandler->GetHelperObject<TarvoObjects::Inventory>();
+    return answer->GetHelperObject<TarvoObjects::Inventory>();
+}
+
+bool InventoryItemManager::IsAnotherPlayers(const std::shared_ptr<TarvoObjects::Inventory>& inventory) {
+    // A document that names no player is taken as the current player's.
+    return inventory && inventory->playerID && !inventory->playerID->empty() &&
+           *inventory->playerID != PlayerHandler::GetPlayerID();
+}
+
+bool InventoryItemManager::HeldAnswerIsAnotherPlayers() const {
+    // Right after an account swap the held answer is the other account's until the adopted one's
+    // arrives.
+    return IsAnotherPlayers(InventoryOf(m_responseObjectHandler));
+}
+
+bool InventoryItemManager::HasInventory() const {
+    return m_responseObjectHandler != nullptr && !HeldAnswerIsAnotherPlayers();
+}
+
+std::shared_ptr<TarvoObjects::Inventory> InventoryItemManager::GetInventory() const {
+    if (!m_responseObjectHandler || HeldAnswerIsAnotherPlayers()) {
+        return CachedInventory();
+    }
+    return InventoryOf(m_responseObjectHandler);
 }
 
 std::shared_ptr<TarvoObjects::Inventory> InventoryItemManager::CachedInventory() {

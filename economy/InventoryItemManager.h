@@ -36,7 +36,8 @@ public:
     void FailedInventory() override {}
     void FailedInventoryItems() override {}
 
-    bool HasInventory() const { return m_responseObjectHandler != nullptr; }
+    // An answer about the current player has arrived (another account's, before a swap, is none).
+    bool HasInventory() const;
     // None before the catalogue loads.
     const std::optional<Items>& GetInventoryItems() const { return m_inventoryItems; }
     std::shared_ptr<TarvoObjects::InventoryItem> GetInventoryItem(const std::string& code) const;
@@ -69,8 +70,9 @@ public:
     }
     const std::shared_ptr<InventoryItems>& GetInventoryItemControl() const { return m_inventoryItemControl; }
 
-    // The inventory document of the last answer (its newest copy in the cache); before one, the
-    // player's newest copy in the cache (an acknowledgement brings one); none when neither.
+    // The inventory document of the last answer (its newest copy in the cache); before one, or while
+    // that answer is another player's, the player's newest copy in the cache (an acknowledgement
+    // brings one); none when neither.
     std::shared_ptr<TarvoObjects::Inventory> GetInventory() const;
 
 protected:
@@ -83,6 +85,10 @@ private:
     int SnapshotOf(const std::string& code) const;
     // The player's newest inventory document in the server cache; none when it holds none.
     static std::shared_ptr<TarvoObjects::Inventory> CachedInventory();
+    static std::shared_ptr<TarvoObjects::Inventory>
+    InventoryOf(const std::shared_ptr<ResponseObjectHandler>& answer);
+    static bool IsAnotherPlayers(const std::shared_ptr<TarvoObjects::Inventory>& inventory);
+    bool HeldAnswerIsAnotherPlayers() const;
 
     std::unique_ptr<TarvoServer::InventoryServer> m_inventoryServer;
     std::optional<Items> m_inventoryItems;

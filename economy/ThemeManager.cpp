@@ -5,6 +5,7 @@
 #include "backend/MutationHistoryManager.h"
 #include "core/SaveDataManager.h"
 #include "economy/DiceSkinArt.h"
+#include "economy/InventoryEvents.h"
 #include "economy/InventoryItem.h"
 #include "economy/InventoryItemManager.h"
 #include "economy/InventoryItemThemeManager.h"
@@ -156,10 +157,12 @@ void ThemeManager::Init() {
     }
     ConvertLegacySkinIndex();
     Core::Events::XPSystemEvents::LevelUp.Subscribe<&ThemeManager::CheckXPLevelReward>(this);
+    Core::Events::InventoryEvents::InventoryFetched.Subscribe<&ThemeManager::HandleInventoryFetched>(this);
 }
 
 void ThemeManager::OnDestroyed() {
     Core::Events::XPSystemEvents::LevelUp.Unsubscribe<&ThemeManager::CheckXPLevelReward>(this);
+    Core::Events::InventoryEvents::InventoryFetched.Unsubscribe<&ThemeManager::HandleInventoryFetched>(this);
     SingletonBehaviour::OnDestroyed();
 }
 
@@ -453,5 +456,46 @@ void ThemeManager::ConvertBucketDiceToMarketDice() {
                 Tarvo::MutationHistoryManager::Instance()->DoInventoryTransaction(*expert->code, 1);
             }
         }
+    }
+}
+
+void ThemeManager::HandleInventoryFetched(bool fromCache) {
+    // The disk copy can be older than a purchase made elsewhere; only the back end's answer decides.
+    if (!fromCache) {
+        DropUnownedLooks();
+    }
+}
+
+void ThemeManager::DropUnownedLooks() {
+    Tarvo::Market::InventoryItemManager* inventory = Inventory();
+    if (inventory == nullptr || !inventory->HasInventory()) {
+        return;
+    }
+    const auto skin = GetCurrentDiceSkin();
+    if (skin && !skin->isDefault) {
+        const auto product = GetProductFromDiceSkin(skin.get());
+        if (product && !IsSpecifiedDiceSkinUnlocked(product.get())) {
+            const auto fallback = std::find_if(m_shopDiceSkins.begin(), m_shopDiceSkins.end(),
+                                               [](const auto& candidate) { return candidate->isDefault; });
+            if (fallback != m_shopDiceSkins.end()) {
+                Engine::Log::Info("ThemeManager: " + skin->name + " is not owned; back to " +
+                                  (*fallback)->name);
+                SetCurrentDiceSkin(**fallback);
+            }
+        }
+    }
+    InventoryItemThemeManager* items =
+        InventoryItemThemeManager::IsInitialized() ? InventoryItemThemeManager::Instance() : nullptr;
+    if (items == nullptr) {
+        return;
+    }
+    const InventoryItemAccessor* board = items->GetCurrentlyEquippeditemFromCatagory(BOARD_CATEGORY);
+    if (board == nullptr || board->isDefault) {
+        return;
+    }
+    const auto item = inventory->GetInventoryItemWithClientID(board->clientID);
+    const InventoryItemAccessor* fallback = items->GetDefaultAccessorsOfCategory(BOARD_CATEGORY);
+    if (item && !inventory->GetPlayerOwnsInventoryItem(item.get()) && fallback != nullptr) {
+        items->EquipItem(fallback->clientID, BOARD_CATEGORY);
     }
 }

@@ -83,6 +83,10 @@ public:
     // The theme whose cell template is that path, or null.
     std::shared_ptr<Theme> GetThemeFromGridPrefab(std::string_view path) const;
     void SetExpertMode(bool on);
+    // A selected skin or equipped board look the player does not own (another account's, after a
+    // swap) goes back to the default every player owns. Nothing changes before the inventory and
+    // the catalogue can tell.
+    void DropUnownedLooks();
 
 protected:
     void Init() override;
@@ -94,6 +98,7 @@ private:
     void ConvertLegacySkinIndex();
     enum class Reward { POINTS, STARS, CHALLENGES, XP_LEVEL };
     void CheckReward(Reward kind, int value);
+    void HandleInventoryFetched(bool fromCache);
 
     std::vector<std::shared_ptr<ShopDiceSkin>> m_shopDiceSkins;
     std::vector<std::shared_ptr<ShopDiceSkin>> m_legacyDiceSkins;

@@ -11,6 +11,7 @@
 #include "core/Date.h"
 #include "core/DeviceSettingsManager.h"
 #include "core/SaveDataManager.h"
+#include "economy/ThemeManager.h"
 #include "engagement/FacebookHelper.h"
 #include "engine/Log.h"
 #include "monetisation/Dispatcher.h"
@@ -291,6 +292,10 @@ void FacebookAuth::SwapAccount(const std::shared_ptr<Tarvo::ResponseObjectHandle
     SpinnerSent();
     saves->LoadFromServer([] {
         SpinnerReceived();
+        // The local look bucket outlives the swap when the other account stored none.
+        if (ThemeManager::IsInitialized()) {
+            ThemeManager::Instance()->DropUnownedLooks();
+        }
         if (UI::ScreenManager* screens = UI::ScreenManager::Instance()) {
             screens->ReplaceAllScreens(DorixScreenManager::GetScreenName(DorixScreenManager::START_SCREEN));
         }

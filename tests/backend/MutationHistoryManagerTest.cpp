@@ -1,4 +1,6 @@
 #include "backend/JSON.h"
+#include "backend/ResponseObjectHandler.h"
+#include "backend/Users.h"
 #include "economy/CurrencyEvents.h"
 #include "engine/storage/KeyValueStore.h"
 #include "settings/GameSettingsManager.h"
@@ -7,6 +9,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 
@@ -26,7 +29,8 @@ void StoreMutation(std::int32_t index, std::int32_t amount, const std::string& k
                               Ledger::TYPE_TRANSACTION,
                               objectType == 0 ? "none" : "",
                               objectType == 0 ? Ledger::ObjectType::BANK : Ledger::ObjectType::INVENTORY,
-                              key};
+                              key,
+                              std::string()};
     Engine::KeyValueStore::Current().SetString(Ledger::KeyFor(index), mutation.ToJson());
 }
 
@@ -41,6 +45,16 @@ protected:
     void TearDown() override {
         Core::Events::CurrencyEvents::CurrencyUpdated.Clear();
         LedgerFixture::TearDown();
+    }
+    std::shared_ptr<Tarvo::ResponseObjectHandler> NewAccount() {
+        Client();
+        std::shared_ptr<Tarvo::ResponseObjectHandler> created;
+        TarvoRequests::Users::CreateUser(
+            "en", nullptr,
+            [&](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) { created = answer; }, nullptr,
+            std::nullopt);
+        EXPECT_TRUE(Pump([&] { return created != nullptr; }));
+        return created;
     }
     std::vector<int> m_totals;
     std::mutex m_uploadsMutex;
@@ -194,6 +208,51 @@ TEST_F(MutationHistoryManagerTest, ARestartReloadsTheUnacknowledgedMutationsAndS
     EXPECT_EQ(store.GetInt(Ledger::LAST_MUTATION_INDEX), 5);
     EXPECT_EQ(Ledger().GetBankMutation("coin"), -4);
     EXPECT_EQ(Ledger().GetInventoryMutation("Dice Skin 0 Neon"), 0);
+}
+
+// A record stored before records carried their player is the current player's; after a swap it
+// counts for nobody else, is sent for nobody else, and a restart still finds it for its player.
+TEST_F(MutationHistoryManagerTest, AnotherPlayersChangesWaitForThatPlayerEvenAcrossARestart) {
+    auto hold = std::make_shared<std::atomic<bool>>(true);
+    m_backend.SetScript([hold](const TestSupport::LoopbackBackend::Received& received)
+                            -> std::optional<TestSupport::LoopbackBackend::Reply> {
+        if (*hold && received.path == "partial-online-data") {
+            return TestSupport::LoopbackBackend::Reply{500, std::string("{}")};
+        }
+        return std::nullopt;
+    });
+    const auto first = NewAccount();
+    const auto second = NewAccount();
+    ASSERT_TRUE(first && second);
+    const std::string firstId = first->GetObjectId().value_or("");
+    const std::string secondId = second->GetObjectId().value_or("");
+    Client()->AuthDetails().SaveAuth(*first);
+    Engine::KeyValueStore& store = Engine::KeyValueStore::Current();
+    store.SetInt(Ledger::MUTATION_INDEX, 2);
+    store.SetString(Ledger::KeyFor(1), R"({"mutationIndex":1,"amount":10,"type":"transaction",)"
+                                       R"("description":"old","objectType":0,"objectKey":"coin"})");
+    EXPECT_EQ(Ledger().GetBankMutation("coin"), 10);
+    EXPECT_EQ(Stored(1).Get("playerId").AsString(""), firstId);
+
+    Client()->AuthDetails().SaveAuth(*second);
+    EXPECT_EQ(Ledger().GetBankMutation("coin"), 0);
+    *hold = false;
+    ASSERT_TRUE(Ledger().DoBankTransaction("coin", 5));
+    Ledger().RequestSendToServer(true);
+    ASSERT_TRUE(Pump(
+        [&] { return Accounts().Bank(secondId, "coin") == 5 && Ledger().GetBankMutation("coin") == 0; }));
+    EXPECT_EQ(Accounts().Bank(firstId, "coin"), 0);
+    EXPECT_EQ(store.GetInt(Ledger::LAST_MUTATION_INDEX), 0) << "the first player's record is below it";
+
+    Restart();
+    EXPECT_EQ(Ledger().GetBankMutation("coin"), 0);
+    Client()->AuthDetails().SaveAuth(*first);
+    EXPECT_EQ(Ledger().GetBankMutation("coin"), 10);
+    Ledger().RequestSendToServer(true);
+    ASSERT_TRUE(Pump([&] { return Ledger().GetPendingMutations().empty(); }));
+    EXPECT_EQ(Accounts().Bank(firstId, "coin"), 10);
+    EXPECT_EQ(Accounts().Bank(secondId, "coin"), 5);
+    EXPECT_FALSE(Engine::KeyValueStore::Current().HasKey(Ledger::KeyFor(1)));
 }
 
 struct LimitCase {

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 using Tarvo::QueueStatus;
@@ -411,4 +414,70 @@ TEST_F(ServerQueueTest, AnAnswerTimeMovesTheServerClock) {
     EXPECT_LE(server->GetUTCOffset(), 1000);
     EXPECT_GE(server->GetServerAdjustedEpochTimeMills(), device + 1000);
     EXPECT_EQ(server->GetServerAdjustedEpochTimeMills(), Server::DeviceNow() + server->GetUTCOffset());
+}
+
+// A request made after an account swap is about the adopted account: it is not merged into an
+// identical send signed as the account before, and one made only for the account before is not sent.
+TEST_F(ServerQueueTest, AfterTheIdentityChangesNothingIsAnsweredOrSentForTheOtherPlayer) {
+    Server* server = Client();
+    std::shared_ptr<Tarvo::ResponseObjectHandler> players[2];
+    for (auto& player : players) {
+        auto create = MakeRequest("POST", "users");
+        create->unAuthPayload = JsonTable{{"locale", "en"}};
+        Outcome created;
+        server->QueueRequest(create, std::nullopt, created.OnError(), created.OnFinished(), nullptr);
+        ASSERT_TRUE(Pump([&] { return created.Done(); }));
+        ASSERT_TRUE(created.finished);
+        player = created.finished;
+    }
+    const std::string first = *players[0]->GetObjectId();
+    const std::string second = *players[1]->GetObjectId();
+    m_backend.SetDocuments("games-settings", PlayerHit("x"));
+    auto arrived = std::make_shared<std::atomic<int>>(0);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    m_backend.SetScript(
+        [arrived,
+         released](const LoopbackBackend::Received& received) -> std::optional<LoopbackBackend::Reply> {
+            if (received.path == "games-settings" && ++*arrived == 1) {
+                while (!*released) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            return std::nullopt;
+        });
+    // Released however the test ends, so the back end can stop.
+    struct Release {
+        std::shared_ptr<std::atomic<bool>> flag;
+        ~Release() { *flag = true; }
+    } release{released};
+    server->AuthDetails().SaveAuth(*players[0]);
+    Outcome before;
+    server->QueueRequest(MakeRequest("GET", "games-settings", JsonTable{{"k", 1}}), std::nullopt,
+                         before.OnError(), before.OnFinished(), nullptr);
+    ASSERT_TRUE(Pump([&] { return *arrived == 1; }));
+
+    server->AuthDetails().SaveAuth(*players[1]);
+    Outcome after;
+    server->QueueRequest(MakeRequest("GET", "games-settings", JsonTable{{"k", 1}}), std::nullopt,
+                         after.OnError(), after.OnFinished(), nullptr);
+    auto pinned = MakeRequest("POST", "games-settings", JsonTable{{"k", 2}});
+    pinned->onlyForPlayerId = first;
+    Outcome refused;
+    server->QueueRequest(pinned, std::nullopt, refused.OnError(), refused.OnFinished(), nullptr);
+    ASSERT_TRUE(Pump([&] { return after.Done() && refused.Done(); }));
+    *released = true;
+    ASSERT_TRUE(Pump([&] { return before.Done(); }));
+
+    EXPECT_EQ(before.events, std::vector<std::string>{"finished"});
+    EXPECT_EQ(after.events, std::vector<std::string>{"finished"});
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->Get("code").AsInt(), Server::PLAYER_CHANGED);
+    std::vector<std::string> signers;
+    for (const auto& r : m_backend.Requests()) {
+        if (r.path == "games-settings") {
+            EXPECT_EQ(r.method, "GET");
+            signers.push_back(r.authPlayerId);
+        }
+    }
+    EXPECT_EQ(signers, (std::vector<std::string>{first, second}));
 }

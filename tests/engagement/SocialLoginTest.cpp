@@ -1,3 +1,4 @@
+#include "backend/MutationHistoryManager.h"
 #include "backend/PlayerHandler.h"
 #include "backend/ResponseObjectHandler.h"
 #include "backend/Server.h"
@@ -7,6 +8,12 @@
 #include "core/BucketKeyTable.h"
 #include "core/Date.h"
 #include "core/SaveDataManager.h"
+#include "economy/Inventory.h"
+#include "economy/InventoryItem.h"
+#include "economy/InventoryItemManager.h"
+#include "economy/InventoryItemThemeManager.h"
+#include "economy/ProductManager.h"
+#include "economy/ThemeManager.h"
 #include "engagement/FacebookAuth.h"
 #include "engagement/PopUpSettings.h"
 #include "engine/GameObject.h"
@@ -19,17 +26,17 @@
 #include "shell/PopupYesNo.h"
 #include "shell/ScreenManager.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackFacebook.h"
+#include "tests/support/loopback/SkinCatalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <type_traits>
 
 namespace {
@@ -41,6 +48,7 @@ class SocialLoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GT(m_backend.Start(), 0);
+        BeforeBoot();
         setenv(Tarvo::ServerEndpoints::ENV_LIVE, m_backend.BaseUrl().c_str(), 1);
         SocialNetwork::Profile profile;
         profile.me = {"4242", "Ann Lee", 0, ""};
@@ -53,6 +61,7 @@ protected:
         m_playerId = PlayerHandler::GetPlayerID();
         ASSERT_FALSE(m_playerId.empty());
     }
+    virtual void BeforeBoot() {}
     void TearDown() override {
         if (m_game.IsBooted()) {
             m_game.Shutdown();
@@ -61,17 +70,7 @@ protected:
         m_backend.Stop();
         unsetenv(Tarvo::ServerEndpoints::ENV_LIVE);
     }
-    bool Pump(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            m_game.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool Pump(const std::function<bool()>& done) { return TestSupport::RunUntil(m_game, done); }
     TestSupport::LoopbackFacebook& Accounts() {
         return *m_backend.FeatureOf<TestSupport::LoopbackFacebook>();
     }
@@ -358,6 +357,84 @@ TEST_F(SocialLoginTest, TheSettingsPopupConnectsAndThenOffersInvitesAsTheSetting
     ASSERT_TRUE(
         Pump([] { return Core::Utils::SaveDataManager::GetInt(SaveKeys::Facebook::FB_LOGGED_IN, 0) == 1; }));
     close(popup);
+}
+
+// The shipped skin catalogue on the back end, so that ownership can be asked.
+class SocialLoginLooksTest : public SocialLoginTest {
+protected:
+    static constexpr const char* CLASSIC = "Dice Skin 0 Classic";
+    static constexpr const char* OCEAN = "Dice Skin 2 Ocean";
+    static constexpr const char* SUNSET = "inventory_board_sunset";
+    static constexpr const char* NORMAL_BOARD = "inventory_board_normal";
+
+    void BeforeBoot() override { ASSERT_TRUE(TestSupport::ServeSkinCatalogue(m_backend)); }
+    static std::string EquippedBoard() {
+        const InventoryItemAccessor* board =
+            InventoryItemThemeManager::Instance()->GetCurrentlyEquippeditemFromCatagory(
+                ThemeManager::BOARD_CATEGORY);
+        return board != nullptr ? board->clientID : "";
+    }
+};
+
+TEST_F(SocialLoginLooksTest, TheSwapDropsTheSkinAndBoardTheOtherAccountDoesNotOwn) {
+    using Tarvo::Market::InventoryItemManager;
+    ASSERT_TRUE(Pump([] {
+        InventoryItemManager* inventory = InventoryItemManager::Instance();
+        return Tarvo::Market::ProductManager::Instance()->HasProducts() &&
+               inventory->GetInventoryItemWithClientID(OCEAN) &&
+               inventory->GetInventoryItemWithClientID(SUNSET) && inventory->GetInventory();
+    }));
+    ThemeManager* themes = ThemeManager::Instance();
+    InventoryItemManager* inventory = InventoryItemManager::Instance();
+    const auto ocean = themes->GetDiceSkinFromID(OCEAN);
+    ASSERT_NE(ocean, nullptr);
+    const auto product = themes->GetProductFromDiceSkin(ocean.get());
+    ASSERT_NE(product, nullptr);
+    inventory->PurchaseInventoryItemsFromProduct(*product);
+    themes->SetCurrentDiceSkin(*ocean);
+    const auto sunset = inventory->GetInventoryItemWithClientID(SUNSET);
+    Tarvo::MutationHistoryManager::Instance()->DoInventoryTransaction(*sunset->code, 1);
+    InventoryItemThemeManager::Instance()->EquipItem(SUNSET, ThemeManager::BOARD_CATEGORY);
+    // The grants reach the back end first, so nothing of this player is pending at the swap.
+    Tarvo::MutationHistoryManager* ledger = Tarvo::MutationHistoryManager::Instance();
+    ledger->RequestSendToServer(true);
+    const std::string oceanCode = *inventory->GetInventoryItemWithClientID(OCEAN)->code;
+    ASSERT_TRUE(Pump([&] {
+        return ledger->GetInventoryItemBalance(oceanCode) == 0 &&
+               ledger->GetInventoryItemBalance(*sunset->code) == 0;
+    }));
+    ASSERT_TRUE(inventory->HasPurchasedProduct(product.get()));
+    // Owned looks stay.
+    themes->DropUnownedLooks();
+    EXPECT_EQ(themes->GetCurrentDiceSkin()->name, OCEAN);
+    EXPECT_EQ(EquippedBoard(), SUNSET);
+
+    const auto other = OtherPlayer();
+    ASSERT_TRUE(other && other->GetObjectId());
+    const std::string otherId = *other->GetObjectId();
+    Accounts().Link("4242", otherId);
+    Tarvo::GameSettingsManager::Instance()->GetGameSettings()->saveDataManagerSettings->sendDataToServer =
+        true;
+    UI::ScreenManager::Instance()->PushScreen("Screens/GameplayScreen");
+    ASSERT_TRUE(Pump([] { return UI::ScreenManager::Instance()->GetScreenStackCount() == 2; }));
+    Outcome outcome;
+    Connect(outcome);
+    ASSERT_TRUE(Pump([] { return FacebookAuth::IsSwapAccountPopupPresent(); }));
+    ASSERT_NE(SwapQuestion(), nullptr);
+    SwapQuestion()->PressedYes();
+    // The swap has reloaded the buckets and rebuilt the screens, and the other account's inventory
+    // has arrived: both are moments the look is checked.
+    ASSERT_TRUE(Pump([&] {
+        const auto held = inventory->GetInventory();
+        return PlayerHandler::GetPlayerID() == otherId &&
+               UI::ScreenManager::Instance()->GetScreenStackCount() == 1 && inventory->HasInventory() &&
+               held && held->playerID == otherId;
+    }));
+    EXPECT_FALSE(inventory->GetPlayerOwnsInventoryItem(inventory->GetInventoryItemWithClientID(OCEAN).get()));
+    ASSERT_NE(themes->GetCurrentDiceSkin(), nullptr);
+    EXPECT_EQ(themes->GetCurrentDiceSkin()->name, CLASSIC);
+    EXPECT_TRUE(InventoryItemThemeManager::Instance()->IsItemEquipped(CLASSIC, ThemeManager::DICE_CATEGORY));
+    EXPECT_EQ(EquippedBoard(), NORMAL_BOARD);
 }
 
 } // namespace
