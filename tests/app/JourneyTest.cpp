@@ -642,6 +642,10 @@ TEST_F(JourneyTest, AFirstWeekInOneWindow) {
         },
         60));
     EXPECT_EQ(PlayerId(), other);
+    // The other account never bought the ocean skin: once its inventory is in, the classic is worn.
+    EXPECT_TRUE(RunUntil(m_game, [] {
+        return ThemeManager::Instance()->GetCurrentDiceSkinOrDefault()->name == CLASSIC;
+    })) << ThemeManager::Instance()->GetCurrentDiceSkinOrDefault()->name;
     Step("swapped-account");
 
     // Quit and start again: everything as it was.
