@@ -63,7 +63,9 @@ void ShapeLine(std::u32string_view line, std::u32string& out) {
     fribidi_get_joining_types(chars.data(), length, joining.data());
     std::vector<FriBidiArabicProp> arabic(joining.begin(), joining.end());
     fribidi_join_arabic(types.data(), length, levels.data(), arabic.data());
-    const FriBidiFlags flags = FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC;
+    // A right-to-left mark stays reversed with its letter, so it comes just before that letter's glyph:
+    // the font draws a mark with no advance and its ink right of the pen, over the glyph that follows.
+    const FriBidiFlags flags = (FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC) & ~FRIBIDI_FLAG_REORDER_NSM;
     fribidi_shape(flags, levels.data(), length, arabic.data(), chars.data());
     const FriBidiLevel reordered =
         fribidi_reorder_line(flags, types.data(), length, 0, direction, levels.data(), chars.data(), nullptr);

@@ -4,7 +4,8 @@
 
 namespace Engine {
 
-// Every character (code point) advances by the same fraction of the pixel size, bold or not. Used
+// Every character (code point) advances by the same fraction of the pixel size, bold or not, but for
+// the Arabic vowel marks, which sit on their letter and take no advance, as in the real font. Used
 // where no font is loaded: logic tests and the null renderer.
 class MonospaceMeasurer final : public TextMeasurer {
 public:
