@@ -419,8 +419,7 @@ TEST_F(SocialLoginLooksTest, TheSwapDropsTheSkinAndBoardTheOtherAccountDoesNotOw
     ASSERT_TRUE(Pump([] { return UI::ScreenManager::Instance()->GetScreenStackCount() == 2; }));
     Outcome outcome;
     Connect(outcome);
-    ASSERT_TRUE(Pump([] { return FacebookAuth::IsSwapAccountPopupPresent(); }));
-    ASSERT_NE(SwapQuestion(), nullptr);
+    ASSERT_TRUE(Pump([] { return FacebookAuth::IsSwapAccountPopupPresent() && SwapQuestion() != nullptr; }));
     SwapQuestion()->PressedYes();
     // The swap has reloaded the buckets and rebuilt the screens, and the other account's inventory
     // has arrived: both are moments the look is checked.
