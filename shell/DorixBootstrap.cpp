@@ -385,6 +385,10 @@ void DorixBootstrap::InitFullScreenLoading() {
 
 void DorixBootstrap::OnDestroyed() {
     Core::GDPR::GDPREvents::GDPRCanTrackEvent.Unsubscribe<&DorixBootstrap::OnGDPRCanTrack>(this);
+    // The game's event feeds installed at boot go with it, so nothing hears the board after the game.
+    XPGameRewards::Uninstall();
+    QuestRewards::Uninstall();
+    QuestGameEvents::Uninstall();
     Core::Bootstrap::OnDestroyed();
     Core::Debugging::Debugger::CloseFileStream();
 }
