@@ -490,11 +490,14 @@ void XPRewardScreen::OnRerollPressed() {
     ShowVideo(REWARD_REROLL, [](XPRewardScreen& screen) {
         screen.PlayAudioClip(AUDIO_XP_REROLL);
         screen.m_rerolled = true;
+        // Busy until the new gift shows, so a tap in between cannot take the old one.
+        screen.m_isUnlockAnimPlaying = true;
         screen.CallLater(&XPRewardScreen::DrawNewGift, DELAY_AFTER_REROLL_BUTTON_PRESSED);
     });
 }
 
 void XPRewardScreen::DrawNewGift() {
+    m_isUnlockAnimPlaying = false;
     XPManager* xp = XPManager::Instance();
     const std::optional<std::string> next =
         xp != nullptr ? xp->CalculateItemToUnlock(m_itemInfo.clientID, true) : std::nullopt;

@@ -5,13 +5,17 @@
 #include "economy/RewardedVideos.h"
 #include "economy/XPBar.h"
 #include "economy/XPManager.h"
+#include "engine/SceneManager.h"
 #include "monetisation/Handler.h"
 #include "settings/SettingsHooks.h"
+#include "shell/PopupNoConnection.h"
 #include "shell/ScreenManager.h"
 #include "shell/UIEvents.h"
 #include "tests/economy/XPFixture.h"
 #include "tests/support/RecordingAnalytics.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,8 +64,46 @@ protected:
         return equips;
     }
 
+    // Rewarded videos held until the test answers them.
+    void HoldVideos() {
+        RewardedVideos::ShowUserRequestedAd = [this](std::function<void(Video)> onFinish,
+                                                     const std::string& location) {
+            m_videoLocations.push_back(location);
+            m_pendingVideo = std::move(onFinish);
+        };
+    }
+    void AnswerVideo(Video result) {
+        ASSERT_TRUE(m_pendingVideo) << "no video was asked for";
+        auto answer = std::move(m_pendingVideo);
+        m_pendingVideo = nullptr;
+        answer(result);
+    }
+    // The parameters of each "prize_reroll" sent so far.
+    std::vector<JsonTable> Rerolls() {
+        Core::Analytics::Handler::FlushSession();
+        std::vector<JsonTable> rerolls;
+        for (const JsonTable& record : m_analytics.Records()) {
+            if (record.Get("event_type").AsString() == "prize_reroll") {
+                rerolls.push_back(*record.Get("parameters").AsTable());
+            }
+        }
+        return rerolls;
+    }
+    void RecordAnalytics() {
+        Core::Analytics::Handler::SetUserId(std::string("p1"));
+        Core::Analytics::Handler::FlushSession();
+        m_analytics.Clear();
+    }
+    // The dispatcher writes spaces as "_".
+    static std::string AsSent(std::string clientID) {
+        std::replace(clientID.begin(), clientID.end(), ' ', '_');
+        return clientID;
+    }
+
     static constexpr const char* MIDNIGHT = "Dice Skin 1 Midnight";
     int m_closed = 0;
+    std::vector<std::string> m_videoLocations;
+    std::function<void(Video)> m_pendingVideo;
     TestSupport::RecordingAnalytics m_analytics;
 };
 
@@ -141,6 +183,102 @@ TEST_F(XPRewardScreenTest, AnEquipBehindAVideoWaitsForAFinishedOne) {
         RunUntil([again] { return GiftScreen() != again; });
         m_game.RunFrames(30);
     }
+}
+
+// A reroll plays the "RewardReroll" video and keeps the screen from taking presses while it plays.
+// Any ending but a finished one leaves the gift, the reroll button and the inventory as they were;
+// a finished one draws a different gift half a second later and hides the button, after which
+// reroll asks for no more videos. The gift taken is the new one, and closing sends "prize_reroll"
+// with both gifts.
+TEST_F(XPRewardScreenTest, OnlyAFinishedRerollVideoDrawsANewGift) {
+    BootToStartScreen();
+    RecordAnalytics();
+    HoldVideos();
+    XPRewardScreen* screen = Open();
+    ASSERT_TRUE(Shown(screen->m_rerollButton));
+
+    for (const Video result : {Video::Skipped, Video::Failed, Video::FailedNoInternet}) {
+        SCOPED_TRACE(static_cast<int>(result));
+        m_videoLocations.clear();
+        screen->OnRerollPressed();
+        EXPECT_EQ(m_videoLocations, std::vector<std::string>{XPRewardScreen::REWARD_REROLL});
+        EXPECT_TRUE(screen->IsBusy());
+        screen->OnEquipPressed();
+        screen->OnClosePressed();
+        AnswerVideo(result);
+        m_game.RunSeconds(1.0);
+        EXPECT_FALSE(screen->IsBusy()) << "usable again after the video";
+        EXPECT_FALSE(screen->DidEquip());
+        EXPECT_EQ(screen->GetItemClientID(), MIDNIGHT);
+        EXPECT_TRUE(Shown(screen->m_rerollButton));
+        EXPECT_EQ(GiftScreen(), screen);
+    }
+
+    screen->OnRerollPressed();
+    AnswerVideo(Video::Finished);
+    m_game.RunSeconds(1.0);
+    const std::string drawn = screen->GetItemClientID();
+    EXPECT_FALSE(drawn.empty());
+    EXPECT_NE(drawn, MIDNIGHT);
+    EXPECT_FALSE(Shown(screen->m_rerollButton));
+    EXPECT_FALSE(screen->IsBusy());
+    m_videoLocations.clear();
+    screen->OnRerollPressed();
+    EXPECT_TRUE(m_videoLocations.empty()) << "one reroll per gift";
+
+    screen->OnClosePressed();
+    RunUntil([this] { return m_closed > 0; });
+    m_game.RunFrames(30);
+    EXPECT_EQ(Owned(drawn), 1);
+    EXPECT_EQ(Owned(MIDNIGHT), 0);
+    EXPECT_EQ(SaveDataManager::GetLong(XPRewardScreen::NUMBER_OF_PRIZE_UNLOCKS, 0), 1);
+    const std::vector<JsonTable> rerolls = Rerolls();
+    ASSERT_EQ(rerolls.size(), 1u);
+    EXPECT_EQ(rerolls[0].Get("product_id_new").AsString(), AsSent(drawn));
+    EXPECT_EQ(rerolls[0].Get("product_id_old").AsString(), AsSent(MIDNIGHT));
+    EXPECT_EQ(rerolls[0].Get("equip").AsInt(), 0);
+}
+
+// A tap on equip in the half second between a finished reroll video and the new gift waits for
+// that gift: the item equipped, given and reported is the one drawn, never the one it replaced.
+TEST_F(XPRewardScreenTest, EquipRightAfterARerollTakesTheNewGift) {
+    BootToStartScreen();
+    RecordAnalytics();
+    HoldVideos();
+    XPRewardScreen* screen = Open();
+    ASSERT_TRUE(Shown(screen->m_rerollButton));
+    screen->OnRerollPressed();
+    AnswerVideo(Video::Finished);
+    screen->OnEquipPressed();
+    m_game.RunSeconds(1.0);
+    const std::string drawn = screen->GetItemClientID();
+    ASSERT_NE(drawn, MIDNIGHT);
+    screen->OnEquipPressed();
+    RunUntil([this] { return m_closed > 0; });
+    m_game.RunFrames(30);
+
+    EXPECT_EQ(m_closed, 1);
+    EXPECT_EQ(Owned(drawn), 1);
+    EXPECT_EQ(Owned(MIDNIGHT), 0);
+    EXPECT_TRUE(InventoryItemThemeManager::Instance()->IsItemEquipped(drawn));
+    const std::vector<JsonTable> rerolls = Rerolls();
+    ASSERT_EQ(rerolls.size(), 1u);
+    EXPECT_EQ(rerolls[0].Get("product_id_new").AsString(), AsSent(drawn));
+    EXPECT_EQ(rerolls[0].Get("equip").AsInt(), 1);
+}
+
+// Offline, reroll opens the no-connection popup and asks for no video.
+TEST_F(XPRewardScreenTest, RerollOfflineOnlyTellsThereIsNoConnection) {
+    BootToStartScreen();
+    HoldVideos();
+    XPRewardScreen* screen = Open();
+    XPRewardScreen::HasConnection = [] { return false; };
+    screen->OnRerollPressed();
+    m_game.RunFrames(2);
+    EXPECT_TRUE(m_videoLocations.empty());
+    EXPECT_NE(Engine::SceneManager::FindFirstActive<PopupNoConnection>(), nullptr);
+    EXPECT_EQ(screen->GetItemClientID(), MIDNIGHT);
+    EXPECT_FALSE(screen->IsBusy());
 }
 
 } // namespace
