@@ -10,7 +10,7 @@
 // The paid run plays the endless board with coins per points, lives, coin undos and shuffles and the
 // advertising stand-in's rewarded videos for continues, all taken at random.
 
-#include "bench/BenchWorld.h"
+#include "bench/BenchGame.h"
 #include "core/AnimationClipLoader.h"
 #include "economy/CoinAccount.h"
 #include "economy/EconomyTemplates.h"
@@ -147,35 +147,21 @@ struct Measure {
 };
 
 // The game's own set-up, in a private data folder of its own.
-class World {
+class World : public BenchGame {
 public:
     // wholeGame: every template the executable registers, so the start screen and its popups exist.
-    explicit World(bool wholeGame = false) {
-        DorixBootstrap::ResetForTests();
-        Core::Utils::AnimationClipLoader::Install();
-        Engine::SceneManager::RegisterScene(SCENE, [] {
-            Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
-            canvas->AddComponent<Engine::Canvas>();
-            auto* boot = Engine::GameObject::Create("Bootstrap")->AddComponent<DorixBootstrap>();
-            boot->m_canvas = canvas;
-        });
-        ShellTemplates::Register();
-        Core::Audio::AudioManagerTemplate::Register();
-        GameplayTemplates::Register();
-        if (wholeGame) {
-            StartScreenTemplate::Register();
-            ShareMomentTemplate::Register();
-            RankingWidgetTemplate::Register();
-            EconomyTemplates::Register();
-            CrossPromotionTemplates::Register();
-            ConsentTemplates::Register();
-            ChallengeScreenTemplate::Register();
-        }
-        Engine::Random::InitState(static_cast<int>(SEED));
-    }
-
-private:
-    BenchWorld m_world{"dorix-play-bench"};
+    explicit World(bool wholeGame = false)
+        : BenchGame("dorix-play-bench", SCENE, SEED, [wholeGame] {
+              if (wholeGame) {
+                  StartScreenTemplate::Register();
+                  ShareMomentTemplate::Register();
+                  RankingWidgetTemplate::Register();
+                  EconomyTemplates::Register();
+                  CrossPromotionTemplates::Register();
+                  ConsentTemplates::Register();
+                  ChallengeScreenTemplate::Register();
+              }
+          }) {}
 };
 
 // The endless game with every save path of a player past the tutorial, on a square board of this size.

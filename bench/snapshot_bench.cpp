@@ -5,7 +5,7 @@
 // Each iteration is one picture; first_us is the run's first one, which follows the picture the
 // game itself took at the end of that frame.
 
-#include "core/AnimationClipLoader.h"
+#include "bench/BenchGame.h"
 #include "core/SingletonRegistry.h"
 #include "engagement/SnapShot.h"
 #include "engine/Application.h"
@@ -43,47 +43,9 @@ constexpr int SETTLE_FRAMES = 40;
 // Enough for one bot game on the endless board to end, with its game-over panel shown.
 constexpr int MAX_FRAMES = 200000;
 
-class World {
+class World : public BenchGame {
 public:
-    World() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "dorix-snapshot-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            m_dir = pattern;
-        }
-        Engine::Application::ResetForTests();
-        Core::Utils::SingletonRegistry::ResetAll();
-        DorixBootstrap::ResetForTests();
-        Engine::Paths::SetPersistentDataPath(m_dir);
-        Engine::KeyValueStore::OpenCurrent(m_dir);
-        Engine::CredentialStore::OpenCurrent(m_dir);
-        Core::Utils::AnimationClipLoader::Install();
-        Engine::SceneManager::RegisterScene(SCENE, [] {
-            Engine::GameObject* canvas = Engine::RectTransform::Create("Canvas")->GetGameObject();
-            canvas->AddComponent<Engine::Canvas>();
-            auto* boot = Engine::GameObject::Create("Bootstrap")->AddComponent<DorixBootstrap>();
-            boot->m_canvas = canvas;
-        });
-        ShellTemplates::Register();
-        Core::Audio::AudioManagerTemplate::Register();
-        GameplayTemplates::Register();
-        Engine::Random::InitState(static_cast<int>(SEED));
-    }
-    ~World() {
-        Engine::Application::Shutdown();
-        Engine::KeyValueStore::CloseCurrent();
-        Engine::CredentialStore::CloseCurrent();
-        Engine::Application::ResetForTests();
-        Core::Utils::SingletonRegistry::ResetAll();
-        Engine::Paths::Reset();
-        std::error_code error;
-        std::filesystem::remove_all(m_dir, error);
-    }
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
-
-private:
-    std::filesystem::path m_dir;
+    World() : BenchGame("dorix-snapshot-bench", SCENE, SEED) {}
 };
 
 // Boots, opens the endless game and lets the bot play until no move is left, then ends that frame:
