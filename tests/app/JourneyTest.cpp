@@ -62,6 +62,7 @@
 #include "tests/support/loopback/LoopbackFacebook.h"
 
 #include "tests/support/DailyRollOffer.h"
+#include "tests/support/NewPlayer.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/WindowGame.h"
@@ -340,12 +341,9 @@ protected:
     }
     // Another player on the back end, made without adopting it on this device.
     std::string OtherPlayer() {
-        std::shared_ptr<Tarvo::ResponseObjectHandler> created;
-        TarvoRequests::Users::CreateUser(
-            "en", nullptr,
-            [&](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) { created = answer; }, nullptr,
-            std::nullopt);
-        EXPECT_TRUE(RunUntil(m_game, [&] { return created != nullptr; }));
+        const auto created =
+            TestSupport::CreatePlayer([this](const auto& done) { return RunUntil(m_game, done); });
+        EXPECT_TRUE(created != nullptr);
         return created && created->GetObjectId() ? *created->GetObjectId() : std::string();
     }
 

@@ -9,6 +9,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/Paths.h"
 #include "settings/DorixServer.h"
+#include "tests/support/NewPlayer.h"
 #include "tests/support/Online.h"
 #include "tests/support/RunUntil.h"
 
@@ -52,11 +53,8 @@ Tarvo::Server* BackendFixture::Client() {
 
 void BackendFixture::StartGameClientWithPlayer() {
     DorixServer::Instance()->BootStrap();
-    std::shared_ptr<Tarvo::ResponseObjectHandler> created;
-    TarvoRequests::Users::CreateUser(
-        "en", nullptr, [&](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) { created = answer; },
-        nullptr, std::nullopt);
-    ASSERT_TRUE(Pump([&] { return created != nullptr; }));
+    const auto created = TestSupport::CreatePlayer([this](const auto& done) { return Pump(done); });
+    ASSERT_TRUE(created != nullptr);
     Tarvo::Server::Instance()->AuthDetails().SaveAuth(*created);
 }
 

@@ -7,6 +7,7 @@
 #include "tests/backend/LedgerFixture.h"
 #include "tests/support/DiskFull.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NewPlayer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -48,12 +49,8 @@ protected:
     }
     std::shared_ptr<Tarvo::ResponseObjectHandler> NewAccount() {
         Client();
-        std::shared_ptr<Tarvo::ResponseObjectHandler> created;
-        TarvoRequests::Users::CreateUser(
-            "en", nullptr,
-            [&](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) { created = answer; }, nullptr,
-            std::nullopt);
-        EXPECT_TRUE(Pump([&] { return created != nullptr; }));
+        const auto created = TestSupport::CreatePlayer([this](const auto& done) { return Pump(done); });
+        EXPECT_TRUE(created != nullptr);
         return created;
     }
     std::vector<int> m_totals;

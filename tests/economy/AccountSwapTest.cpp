@@ -7,6 +7,7 @@
 #include "economy/Inventory.h"
 #include "economy/InventoryItemManager.h"
 #include "tests/economy/MarketFixture.h"
+#include "tests/support/NewPlayer.h"
 
 #include <algorithm>
 
@@ -26,12 +27,8 @@ protected:
         ASSERT_TRUE(m_first && m_second);
     }
     std::shared_ptr<Tarvo::ResponseObjectHandler> NewAccount() {
-        std::shared_ptr<Tarvo::ResponseObjectHandler> created;
-        TarvoRequests::Users::CreateUser(
-            "en", nullptr,
-            [&](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) { created = answer; }, nullptr,
-            std::nullopt);
-        EXPECT_TRUE(Pump([&] { return created != nullptr; }));
+        const auto created = TestSupport::CreatePlayer([this](const auto& done) { return Pump(done); });
+        EXPECT_TRUE(created != nullptr);
         return created;
     }
     // What the swap does to the identity: adopt the account, then tell the market.

@@ -26,6 +26,7 @@
 #include "shell/PopupYesNo.h"
 #include "shell/ScreenManager.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/NewPlayer.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/loopback/LoopbackBackend.h"
 #include "tests/support/loopback/LoopbackFacebook.h"
@@ -83,12 +84,8 @@ protected:
     }
     // Another player on the back end, made without adopting it on this device.
     std::shared_ptr<Tarvo::ResponseObjectHandler> OtherPlayer() {
-        std::shared_ptr<Tarvo::ResponseObjectHandler> created;
-        TarvoRequests::Users::CreateUser(
-            "en", nullptr,
-            [&](const std::shared_ptr<Tarvo::ResponseObjectHandler>& answer) { created = answer; }, nullptr,
-            std::nullopt);
-        EXPECT_TRUE(Pump([&] { return created != nullptr; }));
+        const auto created = TestSupport::CreatePlayer([this](const auto& done) { return Pump(done); });
+        EXPECT_TRUE(created != nullptr);
         return created;
     }
     struct Outcome {
